@@ -1,0 +1,29 @@
+// The application object: single instance, the "-Auto" switch, and the localized
+// strings every page draws.
+#pragma once
+
+#include "framework/framework.h"
+
+class CQuorvelApp : public CWinApp {
+public:
+    BOOL InitInstance() override;
+
+    // String `id` of the installed language's table (ids below 100 from the Japanese
+    // table), NUL-terminated; an entry that cannot be found gives an empty text.
+    static void LoadLangString(UINT id, wchar_t* buffer);
+    // String 106 of the French table, whatever the installed language.
+    static void LoadLegalNotice(wchar_t* buffer);
+    // FALSE for Chinese, Japanese and Korean installations.
+    static BOOL IsWesternLanguage();
+    // TRUE for Chinese and Korean installations.
+    static BOOL IsChineseOrKorean();
+    // Brings a window to the foreground; nothing for a null window.
+    static void ActivateWindow(HWND window);
+};
+
+// Opens `subkey` for reading and queries `valueName` into `data`; the caller's data
+// stays as it was when the key or the value is missing.
+BOOL ReadHKLMDword(HKEY root, const wchar_t* subkey, const wchar_t* valueName, void* data,
+                   DWORD size);
+
+extern CQuorvelApp theApp;

@@ -1,0 +1,208 @@
+// The main window: a fixed 595 x 526 dialog that paints every page itself and holds
+// the state of all of them. Each page is a group of methods in a source file of its
+// own; what only the mixer build has is declared in the one block at the end.
+#pragma once
+
+#include "app/page_kind.h"
+#include "app/product.h"
+#include "framework/framework.h"
+
+namespace Gdiplus {
+class Bitmap;
+}
+class CPopMenu;
+
+using TextBitmap = CBitmap;        // a caption rendered at 4x, drawn down-scaled
+using SkinImage = Gdiplus::Bitmap;  // a PNG skin image from the resources
+
+// What a pull-down list offers.
+enum PopMenuKind {
+    PopMenuChannel = 0,  // + n: the sources of USB send pair n + 1 (n = 0, 1, 2)
+    PopMenuLevel = 4,    // the USB output boost level
+    PopMenuMidi = 5,     // the MIDI channel
+};
+
+inline constexpr int kMaxDevicePaths = 128;
+
+class CQuorvelDlg : public CDialog {
+public:
+    explicit CQuorvelDlg(CWnd* parent = nullptr);
+    ~CQuorvelDlg() override;
+
+    BOOL OnInitDialog() override;
+    BOOL DestroyWindow() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // ---- settings root
+    void SetAutoRoot(const wchar_t* userSid);
+    // "AsioConfigLaunch" under the settings key, 0 when absent or unreachable.
+    DWORD ReadAsioConfigLaunch();
+    // The settings root opened for one operation: HKEY_CURRENT_USER, or the "-Auto"
+    // user's key (which the caller closes with RegCloseKeySafe; null when it cannot be
+    // opened).
+    HKEY OpenSettingsRoot();
+    void CloseSettingsRoot(HKEY root);
+
+    // ---- text bitmaps
+    void RenderTextBitmap(TextBitmap& bitmap, int x, int y, int width, int height,
+                          const wchar_t* text, COLORREF textColour, COLORREF backColour,
+                          CFont* font, int* widthCache);
+    void RenderCenteredTextBitmap(TextBitmap& bitmap, int x, int y, int width, int height,
+                                  const wchar_t* text, COLORREF textColour,
+                                  COLORREF backColour, CFont* font);
+    void RenderWrappedTextBitmap(TextBitmap& bitmap, int x, int y, int width, int height,
+                                 const wchar_t* text, COLORREF textColour,
+                                 COLORREF backColour, CFont* font, int rightMargin);
+
+    // ---- pull-down list
+    void ClosePopMenu();
+    void SetRouteHighlight(int routeIndex);
+
+    // ---- frame: painting, input, timers
+    void DispatchClick(UINT flags, int x, int y);
+    void CheckAsioConfigLaunch();
+    void RepaintAll() { RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
+    void Repaint(int left, int top, int right, int bottom) {
+        RECT rc = {left, top, right, bottom};
+        RedrawWindow(&rc, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+
+    // ---- ASIO page
+    void InitAsioPage();
+    void RefreshAsioDriverState();
+    void SetBufferStep(int step, BOOL save);
+    void PollAsioInUse();
+    void PaintAsioPage(CDC* dc);
+    void AsioPageLButtonDown(UINT flags, int x, int y);
+    void AsioPageMouseMove(UINT flags, int x, int y);
+    void AsioPageLButtonUp(UINT flags, int x, int y);
+
+    // ---- About page
+    void InitAboutPage();
+    void RefreshVersionInfo();
+    void ReadProductVersion(int slot, const wchar_t* path);
+    void PaintAboutPage(CDC* dc);
+
+protected:
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    HCURSOR OnQueryDragIcon() override;
+    void OnTimer(UINT_PTR id) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnNcLButtonDown(UINT hitTest, CPoint point) override;
+    void OnActivateApp(BOOL active, DWORD threadId) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    BOOL OnNcActivate(BOOL active) override;
+    BOOL OnDeviceChange(UINT event, DWORD_PTR data) override;
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+    // Set-up steps shared by both builds' OnInitDialog.
+    void PlaceWindow();
+    void RegisterPopMenuClass();
+    void LoadFrameImages();
+    void CreateDialogFonts();
+    void SetTitleAndTabCaptions();
+    void LoadListShadow();
+    void PaintTabStrip(CDC* dc);
+    void WriteClosingSettings();
+
+public:
+    // ---- frame
+    HICON m_hIcon = nullptr;
+    SkinImage* m_pLogoImage = nullptr;
+    enum { TabLOn, TabCOn, TabCOff, TabROn, TabROff, TabImageCount };
+    SkinImage* m_pTabImages[TabImageCount] = {};
+    enum { TabLEndOn, TabLEndOff, TabREndOn, TabREndOff, TabEndImageCount };
+    SkinImage* m_pTabEndImages[TabEndImageCount] = {};
+    CFont m_fontArial48;
+    CFont m_fontLabel48;
+    CFont m_fontLabel52;
+    wchar_t m_szTabCaptions[product::kTabCount][16] = {};
+    int m_nCurTab = 0;
+    int m_bUserChangedTab = 0;
+    int m_nLaunchTick = 0;
+    int m_bLaunchSeen = 0;
+    const wchar_t* m_pszUserSid = nullptr;
+    int m_bAutoRoot = 0;
+    int m_bWow64 = 0;
+
+    // ---- pull-down list and the mixer pages' emphasis
+    CPopMenu* m_pPopMenu = nullptr;
+    int m_nPopMenuKind = -1;
+    BOOL m_bPopMenuOpen = FALSE;
+    int m_nRouteHighlight = 12;
+    int m_nWarnedPair = 0;
+    enum { ShadowLU, ShadowCU, ShadowRU, ShadowLC, ShadowRC, ShadowLD, ShadowCD, ShadowRD,
+           ShadowCount };
+    SkinImage* m_pListShadow[ShadowCount] = {};
+    SkinImage* m_pListCheck[2] = {};
+    // Backgrounds the mixer pages save on their first paint (null in the other build).
+    CBitmap* m_pInputCautionBack = nullptr;
+    CBitmap* m_pOutputCautionBack = nullptr;
+    CBitmap* m_pInputPulseBack = nullptr;
+    CBitmap* m_pOutputPulseBack = nullptr;
+
+    // ---- ASIO page
+    int m_nBufferStep = 4;
+    int m_nButtonHover = -1;
+    int m_nDragStartStep = 0;
+    POINT m_ptDragStart = {0, 0};
+    int m_nPressState = 0;
+    BOOL m_bAsioDriverMissing = FALSE;
+    BOOL m_bAsioDriverInUse = FALSE;
+    SkinImage* m_pSliderLineImage = nullptr;  // "L_LINE"
+    SkinImage* m_pSliderBaseImage = nullptr;
+    SkinImage* m_pSliderKnobImage = nullptr;
+    enum { ButtonNormal, ButtonOn, ButtonOver, ButtonStateCount };
+    enum { ButtonL, ButtonC, ButtonR, ButtonPieceCount };
+    SkinImage* m_pButtonImages[ButtonStateCount][ButtonPieceCount] = {};
+    TextBitmap m_bmpAsioHelp;
+    TextBitmap m_bmpAsioMessage;
+    TextBitmap m_bmpBufferSizeLabel;
+    TextBitmap m_bmpBufferSizeValue;
+    TextBitmap m_bmpLatencyLabel;
+    TextBitmap m_bmpLatencyValue;
+    TextBitmap m_bmpMinMark;
+    TextBitmap m_bmpMaxMark;
+    enum { FaceNormal, FaceHover, FacePressed, FaceCount };
+    CBitmap m_bmpButtonFace[FaceCount];
+
+    // ---- About page
+    SkinImage* m_pToolIconImage = nullptr;
+    CString m_strVersions[4];
+    int m_bVersionProblem = 0;
+    TextBitmap m_bmpAboutTitle;
+    TextBitmap m_bmpVersionLabel;
+    TextBitmap m_bmpVersionText;
+    TextBitmap m_bmpLegalNotice;
+
+#if defined(QUORVEL_PRODUCT_BRX_S4)
+    // ================================================================ mixer build only
+public:
+    // ---- device interfaces and driver requests
+    void CollectDevicePaths();
+    int SendRoutingToAll(int channel, int source);
+    int SendLevelToAll(int level);
+    int ReadWordFromFirst();
+
+    // ---- setup library notifications, run on the UI thread
+    void InputAudioChanged(int pair, int index);
+    void BoostLevelChanged(int index);
+    void MidiChannelChanged(int index);
+
+    CString m_strDevicePaths[kMaxDevicePaths];
+    int m_nDevicePaths = 0;
+
+    int m_nSetupLibState = 0;
+    int m_nProductId = 0;
+    int m_bConnected = 0;
+    int m_bLastConnected = 0;
+    short m_nSelectorPos[3] = {-1, -1, -1};
+    short m_nPathSelectorPos[kMaxDevicePaths][3] = {};
+    int m_nChannelChoice[3] = {};
+    int m_nLevelChoice = 0;
+    int m_nMidiChannel = 0;
+#endif
+};

@@ -1,0 +1,3 @@
+#include "framework/framework.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return AfxWinMain(instance); }

@@ -1,0 +1,56 @@
+#include "skin/gdiplus_context.h"
+
+#include <string.h>
+
+GdiplusContext::GdiplusContext() : m_input(nullptr, FALSE, FALSE) {
+    Gdiplus::GdiplusStartup(&m_token, &m_input, nullptr);
+
+    LOGFONTW guiFont{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(LOGFONTW), &guiFont);
+    m_pUiFont = new Gdiplus::Font(guiFont.lfFaceName, 12.0f, Gdiplus::FontStyleRegular,
+                                  Gdiplus::UnitPixel, nullptr);
+    m_pArialFont = new Gdiplus::Font(L"Arial", 12.0f, Gdiplus::FontStyleRegular,
+                                     Gdiplus::UnitPixel, nullptr);
+}
+
+GdiplusContext::~GdiplusContext() {
+    delete m_pUiFont;
+    delete m_pArialFont;
+    // The last GDI+ call of the process.
+    Gdiplus::GdiplusShutdown(m_token);
+}
+
+Gdiplus::Bitmap* GdiplusContext::LoadPngResource(HMODULE module, LPCWSTR name, LPCWSTR type) {
+    HRSRC resource = FindResourceW(module, name, type);
+    if (!resource) return nullptr;
+    DWORD size = SizeofResource(module, resource);
+    if (size == 0) return nullptr;
+    HGLOBAL loaded = LoadResource(module, resource);
+    if (!loaded) return nullptr;
+    const void* bytes = LockResource(loaded);
+    if (!bytes) return nullptr;
+
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block) return nullptr;
+    void* target = GlobalLock(block);
+    if (!target) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    memcpy(target, bytes, size);
+    GlobalUnlock(block);
+
+    IStream* stream = nullptr;
+    if (CreateStreamOnHGlobal(block, TRUE, &stream) != S_OK) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    // The bitmap keeps its own reference to the stream for as long as it lives.
+    Gdiplus::Bitmap* bitmap = Gdiplus::Bitmap::FromStream(stream, FALSE);
+    stream->Release();
+    return bitmap;
+}
+
+Gdiplus::Bitmap* LoadSkinImage(HMODULE module, LPCWSTR name) {
+    return g_gdiplusContext.LoadPngResource(module, name, L"IMAGE");
+}

@@ -1,0 +1,30 @@
+// The process-wide GDI+ context: started before anything else of the program runs,
+// shut down after everything else, holding the two 12-pixel fonts of the text
+// primitives.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+class GdiplusContext {
+public:
+    GdiplusContext();
+    ~GdiplusContext();
+    GdiplusContext(const GdiplusContext&) = delete;
+    GdiplusContext& operator=(const GdiplusContext&) = delete;
+
+    // A bitmap decoded from a resource of the module, or null.
+    Gdiplus::Bitmap* LoadPngResource(HMODULE module, LPCWSTR name, LPCWSTR type);
+
+    ULONG_PTR m_token = 0;
+    Gdiplus::GdiplusStartupInput m_input;
+    Gdiplus::Font* m_pUiFont = nullptr;     // face of the stock GUI font, 12 px
+    Gdiplus::Font* m_pArialFont = nullptr;  // "Arial", 12 px
+};
+
+// Defined, with the application object right after it, in the program's globals.
+extern GdiplusContext g_gdiplusContext;
+
+// A skin image: the PNG resource of type "IMAGE" named `name` (any letter case).
+Gdiplus::Bitmap* LoadSkinImage(HMODULE module, LPCWSTR name);
