@@ -57,6 +57,10 @@ public:
     // ---- pull-down list
     void ClosePopMenu();
     void SetRouteHighlight(int routeIndex);
+    // A list's row count and the delivery of its choice, by kind. The mixer build's
+    // pages own every kind of list; the other build opens none.
+    int PopMenuRowCount(int kind);
+    void ApplyListChoice(int kind, int row);
 
     // ---- frame: painting, input, timers
     void DispatchClick(UINT flags, int x, int y);

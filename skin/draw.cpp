@@ -1,0 +1,150 @@
+#include "skin/draw.h"
+
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include "skin/gdiplus_context.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+// Identity with the alpha scale set to percent / 100.
+void SetOpacity(ImageAttributes& attributes, int percent) {
+    ColorMatrix matrix = {{{1, 0, 0, 0, 0},
+                           {0, 1, 0, 0, 0},
+                           {0, 0, 1, 0, 0},
+                           {0, 0, 0, static_cast<REAL>(percent) / 100.0f, 0},
+                           {0, 0, 0, 0, 1}}};
+    attributes.SetColorMatrix(&matrix, ColorMatrixFlagsDefault, ColorAdjustTypeBitmap);
+}
+
+// Every rectangle here has whole-pixel values, so the integer call draws exactly what
+// the float one would.
+void DrawImageRect(Graphics& g, Image* image, int dx, int dy, int dw, int dh, int sx, int sy,
+                   int sw, int sh, ImageAttributes* attributes) {
+    g.DrawImage(image, Rect(dx, dy, dw, dh), sx, sy, sw, sh, UnitPixel, attributes);
+}
+
+Font* FontOf(int fontFlag) {
+    return fontFlag ? g_gdiplusContext.m_pUiFont : g_gdiplusContext.m_pArialFont;
+}
+
+}  // namespace
+
+void DrawSkinImage(HDC dc, Bitmap* image, int x, int y) {
+    if (!image) return;
+    Graphics g(dc);
+    g.DrawImage(image, Rect(x, y, image->GetWidth(), image->GetHeight()), 0, 0,
+                image->GetWidth(), image->GetHeight(), UnitPixel);
+}
+
+void DrawSkinImageInRect(HDC dc, Bitmap* image, int x, int y, int w, int h) {
+    if (!image) return;
+    Graphics g(dc);
+    const int W = image->GetWidth(), H = image->GetHeight();
+    DrawImageRect(g, image, x, y, w, h, 0, 0, W - 1, H, nullptr);
+}
+
+void DrawSkinImageStretchH(HDC dc, Bitmap* image, int x, int y, int w) {
+    if (!image) return;
+    Graphics g(dc);
+    const int W = image->GetWidth(), H = image->GetHeight();
+    DrawImageRect(g, image, x, y, w, H, 0, 0, W - 1, H, nullptr);
+}
+
+void DrawSkinImageStretchV(HDC dc, Bitmap* image, int x, int y, int h) {
+    if (!image) return;
+    Graphics g(dc);
+    const int W = image->GetWidth(), H = image->GetHeight();
+    DrawImageRect(g, image, x, y, W, h, 0, 0, W, H - 1, nullptr);
+}
+
+void DrawSkinImageAlpha(HDC dc, Bitmap* image, int x, int y, int percent) {
+    if (!image) return;
+    Graphics g(dc);
+    ImageAttributes attributes;
+    SetOpacity(attributes, percent);
+    const int W = image->GetWidth(), H = image->GetHeight();
+    DrawImageRect(g, image, x, y, W, H, 0, 0, W, H, &attributes);
+}
+
+void DrawSkinImageStretchHAlpha(HDC dc, Bitmap* image, int x, int y, int w, int percent) {
+    if (!image) return;
+    Graphics g(dc);
+    ImageAttributes attributes;
+    SetOpacity(attributes, percent);
+    const int W = image->GetWidth(), H = image->GetHeight();
+    DrawImageRect(g, image, x, y, w, H, 0, 0, W - 1, H, &attributes);
+}
+
+void DrawTextBitmap(HDC dc, HBITMAP textBitmap, int x, int y, int w, int h) {
+    if (!textBitmap) return;  // never rendered
+    // GDI+ takes the GDI bitmap as opaque RGB.
+    Bitmap bitmap(textBitmap, nullptr);
+    {
+        Graphics g(dc);
+        g.SetInterpolationMode(InterpolationModeHighQualityBilinear);
+        const int W = bitmap.GetWidth(), H = bitmap.GetHeight();
+        DrawImageRect(g, &bitmap, x, y, w, h, 8, 8, W - 16, H - 16, nullptr);
+    }
+}
+
+void DrawTextBitmapFramed(HDC dc, HBITMAP textBitmap, int x, int y, int w, int h, int percent) {
+    if (!textBitmap) return;  // never rendered
+    // GDI+ takes the GDI bitmap as opaque RGB.
+    Bitmap bitmap(textBitmap, nullptr);
+    {
+        Graphics g(dc);
+        ImageAttributes attributes;
+        SetOpacity(attributes, percent);
+        g.SetInterpolationMode(InterpolationModeHighQualityBilinear);
+        const int W = bitmap.GetWidth(), H = bitmap.GetHeight();
+        DrawImageRect(g, &bitmap, x, y, w, h, 8, 8, W - 16, H - 16, &attributes);
+        g.SetInterpolationMode(InterpolationModeDefault);
+        Pen pen(Color(0xF2606060), 1.0f);
+        g.DrawRectangle(&pen, Rect(x - 1, y - 1, w + 1, h + 1));
+    }
+}
+
+void DrawGdipTextCentered(HDC dc, const wchar_t* text, BYTE grey, int x, int y, int width,
+                          int fontFlag) {
+    Graphics g(dc);
+    g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+    SolidBrush brush(Color(0xFF000000u + grey * 0x010101u));
+    Font* font = FontOf(fontFlag);
+    RectF bounds;
+    g.MeasureString(text, -1, font, RectF(0, 0, 0, 0), &bounds);
+    REAL originX = static_cast<REAL>(x) + (static_cast<REAL>(width) - bounds.Width) * 0.5f;
+    g.DrawString(text, -1, font, RectF(originX, static_cast<REAL>(y), 0, 0), nullptr, &brush);
+}
+
+void DrawGdipText(HDC dc, const wchar_t* text, BYTE grey, int x, int y, int fontFlag) {
+    Graphics g(dc);
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    g.SetPixelOffsetMode(PixelOffsetModeHighQuality);
+    g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+    SolidBrush brush(Color(0xFF000000u + grey * 0x010101u));
+    g.DrawString(text, -1, FontOf(fontFlag),
+                 RectF(static_cast<REAL>(x), static_cast<REAL>(y), 0, 0), nullptr, &brush);
+}
+
+void FillTranslucentRect(HDC dc, int x, int y, int w, int h) {
+    Graphics g(dc);
+    SolidBrush brush(Color(0xCCE8E8E8));
+    g.FillRectangle(&brush, x, y, w, h);
+}
+
+void DrawShadowFrame(HDC dc, Bitmap* const pieces[8], int left, int top, int right, int bottom,
+                     bool withTopEdge) {
+    const int width = right - left - 56;
+    const int height = bottom - top - 45;
+    DrawSkinImage(dc, pieces[0], left, top - 8);
+    if (withTopEdge) DrawSkinImageStretchH(dc, pieces[1], left + 28, top - 6, width);
+    DrawSkinImage(dc, pieces[2], right - 28, top - 8);
+    DrawSkinImageStretchV(dc, pieces[3], left, top + 17, height);
+    DrawSkinImageStretchV(dc, pieces[4], right - 28, top + 17, height);
+    DrawSkinImage(dc, pieces[5], left, bottom - 28);
+    DrawSkinImageStretchH(dc, pieces[6], left + 28, bottom - 28, width);
+    DrawSkinImage(dc, pieces[7], right - 28, bottom - 28);
+}

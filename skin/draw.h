@@ -1,0 +1,42 @@
+// The drawing primitives every painter uses. Each call makes its own GDI+ Graphics on
+// the device context, draws, and frees everything it made before it returns. A null
+// image draws nothing.
+#pragma once
+
+#include <windows.h>
+
+namespace Gdiplus {
+class Bitmap;
+}
+
+// The image at its natural size.
+void DrawSkinImage(HDC dc, Gdiplus::Bitmap* image, int x, int y);
+// The image less its last column into (x, y, w, h).
+void DrawSkinImageInRect(HDC dc, Gdiplus::Bitmap* image, int x, int y, int w, int h);
+// The image less its last column, stretched to width w (a 2-pixel middle piece
+// stretches its first column).
+void DrawSkinImageStretchH(HDC dc, Gdiplus::Bitmap* image, int x, int y, int w);
+// The image less its last row, stretched to height h.
+void DrawSkinImageStretchV(HDC dc, Gdiplus::Bitmap* image, int x, int y, int h);
+// The whole image at natural size with an opacity in per cent.
+void DrawSkinImageAlpha(HDC dc, Gdiplus::Bitmap* image, int x, int y, int percent);
+// As DrawSkinImageStretchH, with an opacity in per cent.
+void DrawSkinImageStretchHAlpha(HDC dc, Gdiplus::Bitmap* image, int x, int y, int w,
+                                int percent);
+// The inner region of a text bitmap (its 8-pixel margin left out) into (x, y, w, h).
+void DrawTextBitmap(HDC dc, HBITMAP textBitmap, int x, int y, int w, int h);
+// As DrawTextBitmap with an opacity, then a 1-pixel outline just outside the rectangle.
+void DrawTextBitmapFramed(HDC dc, HBITMAP textBitmap, int x, int y, int w, int h, int percent);
+// GDI+ text centred in `width` from x; font flag non-zero: the GUI face, zero: Arial.
+void DrawGdipTextCentered(HDC dc, const wchar_t* text, BYTE grey, int x, int y, int width,
+                          int fontFlag);
+// GDI+ text with its origin at (x, y).
+void DrawGdipText(HDC dc, const wchar_t* text, BYTE grey, int x, int y, int fontFlag);
+// The translucent light-grey veil over (x, y, w, h).
+void FillTranslucentRect(HDC dc, int x, int y, int w, int h);
+
+// The eight pieces of the drop-shadow frame, in the order LU, CU, RU, LC, RC, LD, CD, RD.
+// Draws them around (left, top)-(right, bottom); the top edge piece only when
+// `withTopEdge` is set (a pull-down list touches its field there).
+void DrawShadowFrame(HDC dc, Gdiplus::Bitmap* const pieces[8], int left, int top, int right,
+                     int bottom, bool withTopEdge);

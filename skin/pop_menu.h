@@ -1,0 +1,41 @@
+// The pull-down list: a short-lived, borderless pop-up under a pull-down field that
+// lists the choices with the current one marked, follows the mouse and the Up and Down
+// keys, and hands the chosen row to the page that opened it. Only the dialog closes it.
+#pragma once
+
+#include "framework/framework.h"
+
+class CQuorvelDlg;
+
+class CPopMenu : public CWnd {
+public:
+    // Creates and shows the list with its body's top-left corner at the dialog client
+    // point (x, y).
+    CPopMenu(CQuorvelDlg* dlg, int x, int y, int kind, int current);
+
+    // -1 previous row, 1 next row, 0 deliver the hovered row; other values do nothing.
+    void StepSelection(int step);
+    // Drops the hover once the pointer is outside the list window.
+    void CheckCursorLeave();
+    // Redraws the body at once.
+    void InvalidateList();
+
+    CQuorvelDlg* m_pDlg = nullptr;
+    int m_nHover = -1;
+    int m_nCurrent = 0;
+    int m_nKind = 0;
+    BOOL m_bHover = FALSE;
+    BOOL m_bLeft = FALSE;
+    int m_nCount = 0;
+
+protected:
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+
+private:
+    void Deliver(int row);
+};
