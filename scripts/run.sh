@@ -16,7 +16,7 @@ esac
 "$ROOT/scripts/install-deps.sh"
 configure_and_build
 ensure_prefix
-if [ -x "$BUILD_DIR/sim/install-sim.sh" ]; then "$BUILD_DIR/sim/install-sim.sh" "$which"; fi
+"$ROOT/scripts/install-sim.sh" "$which"
 
 if display_ok; then
   exec wine "$BUILD_DIR/$exe"
