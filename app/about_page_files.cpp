@@ -1,0 +1,114 @@
+// The About page as it reads the driver versions from the driver files: the kernel
+// driver's product version is shown when it equals the ASIO driver's, and otherwise the
+// user is asked to reinstall the drivers.
+#include "app/product.h"
+#include "app/quorvel_app.h"
+#include "app/quorvel_dlg.h"
+#include "skin/draw.h"
+
+BOOL IsWow64();
+
+namespace {
+
+constexpr COLORREF kPageColour = 0xE8E8E8;
+constexpr COLORREF kLabelColour = 0x010000;
+constexpr UINT kWindowsDirChars = 260;
+
+using Wow64DisableFn = BOOL(WINAPI*)(PVOID*);
+using Wow64RevertFn = BOOL(WINAPI*)(PVOID);
+
+// The version shown drops the build part, the last 8 characters ("1.210.000.000"
+// shows as "1.210").
+constexpr int kCutChars = 8;
+
+}  // namespace
+
+void CQuorvelDlg::RefreshVersionInfo() {
+    wchar_t windowsDir[kWindowsDirChars] = L"";
+    wchar_t path[1024];
+    ::GetWindowsDirectoryW(windowsDir, kWindowsDirChars);
+
+    if (IsWow64()) {
+        // A 32-bit process sees the 32-bit system folder as System32; the kernel driver
+        // lives only in the 64-bit one.
+        wsprintfW(path, L"%s\\Sysnative\\Drivers\\%sAudio64.sys", windowsDir,
+                  product::kProductName);
+        ReadProductVersion(0, path);
+        if (m_strVersions[0].IsEmpty()) {
+            // Windows without the Sysnative alias: look through System32 with the
+            // redirection switched off for this one read.
+            HMODULE kernel = ::GetModuleHandleW(L"kernel32");
+            auto disable = reinterpret_cast<Wow64DisableFn>(
+                reinterpret_cast<void*>(::GetProcAddress(kernel, "Wow64DisableWow64FsRedirection")));
+            auto revert = reinterpret_cast<Wow64RevertFn>(
+                reinterpret_cast<void*>(::GetProcAddress(kernel, "Wow64RevertWow64FsRedirection")));
+            if (disable && revert) {
+                PVOID previous = nullptr;
+                if (disable(&previous)) {
+                    ::GetWindowsDirectoryW(windowsDir, kWindowsDirChars);
+                    wsprintfW(path, L"%s\\System32\\Drivers\\%sAudio64.sys", windowsDir,
+                              product::kProductName);
+                    ReadProductVersion(0, path);
+                    revert(previous);
+                }
+            }
+        }
+    } else {
+        wsprintfW(path, L"%s\\System32\\Drivers\\%sAudio.sys", windowsDir, product::kProductName);
+        ReadProductVersion(0, path);
+    }
+    wsprintfW(path, L"%s\\System32\\%s_ASIO.dll", windowsDir, product::kProductName);
+    ReadProductVersion(1, path);
+
+    m_bmpAboutTitle.DeleteObject();
+    m_bmpVersionLabel.DeleteObject();
+    m_bmpVersionText.DeleteObject();
+    m_bmpLegalNotice.DeleteObject();
+
+    wchar_t format[1024];
+    wchar_t text[1024];
+    CQuorvelApp::LoadLangString(107, format);
+    wsprintfW(text, format, product::kProductName);
+    RenderTextBitmap(m_bmpAboutTitle, 0, 0, 460, 14, text, kLabelColour, kPageColour,
+                     &m_fontLabel48, nullptr);
+    CQuorvelApp::LoadLangString(104, text);
+    RenderTextBitmap(m_bmpVersionLabel, 0, 0, 120, 14, text, kLabelColour, kPageColour,
+                     &m_fontLabel48, nullptr);
+
+    const CString& kernel = m_strVersions[0];
+    if (kernel.IsEmpty() || kernel.Compare(m_strVersions[1]) != 0) {
+        CQuorvelApp::LoadLangString(101, text);
+        RenderWrappedTextBitmap(m_bmpVersionText, 0, 0, 500, 40, text, kLabelColour, kPageColour,
+                                &m_fontLabel48, 0);
+        m_bVersionProblem = 1;
+    } else {
+        CQuorvelApp::LoadLangString(58, format);
+        const CString shortened = kernel.Left(kernel.GetLength() - kCutChars);
+        wsprintfW(text, format, shortened.GetString());
+        RenderTextBitmap(m_bmpVersionText, 0, 0, 390, 14, text, kLabelColour, kPageColour,
+                         &m_fontLabel48, nullptr);
+        m_bVersionProblem = 0;
+    }
+
+    CQuorvelApp::LoadLegalNotice(text);
+    RenderTextBitmap(m_bmpLegalNotice, 0, 0, 230, 14, text, kLabelColour, kPageColour,
+                     &m_fontArial48, nullptr);
+}
+
+void CQuorvelDlg::PaintAboutPage(CDC* dc) {
+    HDC hdc = dc->GetSafeHdc();
+    DrawSkinImage(hdc, m_pToolIconImage, 38, 115);
+    DrawTextBitmap(hdc, m_bmpAboutTitle, 97, 133, 460, 14);
+    // Rendered 230 wide, drawn a little narrowed.
+    DrawTextBitmap(hdc, m_bmpLegalNotice, 194, 493, 220, 14);
+    if (m_bVersionProblem) {
+        DrawTextBitmap(hdc, m_bmpVersionText, 36, 236, 500, 40);
+        return;
+    }
+    DrawTextBitmap(hdc, m_bmpVersionLabel, 35, 236, 120, 14);
+    DrawTextBitmap(hdc, m_bmpVersionText, 167, 236, 390, 14);
+    CPen black(PS_SOLID, 1, 0x000000);
+    CScopedSelect pen(hdc, black.GetSafeHandle());
+    dc->MoveTo(38, 253);
+    dc->LineTo(556, 253);
+}
