@@ -61,6 +61,9 @@ public:
     // pages own every kind of list; the other build opens none.
     int PopMenuRowCount(int kind);
     void ApplyListChoice(int kind, int row);
+    // The picture of a list row, variant 0 normal and 1 highlighted; null when the
+    // dialog holds none for it.
+    TextBitmap* PopMenuItemPicture(int kind, int variant, int row);
 
     // ---- frame: painting, input, timers
     void DispatchClick(UINT flags, int x, int y);

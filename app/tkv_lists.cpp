@@ -4,3 +4,5 @@
 int CQuorvelDlg::PopMenuRowCount(int) { return 0; }
 
 void CQuorvelDlg::ApplyListChoice(int, int) {}
+
+TextBitmap* CQuorvelDlg::PopMenuItemPicture(int, int, int) { return nullptr; }

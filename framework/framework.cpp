@@ -91,6 +91,9 @@ LRESULT CALLBACK CWnd::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     CurrentMessage saved = wnd->m_current;
     wnd->m_current = {msg, wParam, lParam};
     LRESULT result = wnd->WindowProc(msg, wParam, lParam);
+    // A handler may have destroyed its window and deleted its object (a pull-down
+    // list's mouse-up closes the list): then nothing of the object is touched again.
+    if (FromHandlePermanent(hwnd) != wnd) return result;
     wnd->m_current = saved;
 
     if (msg == WM_NCDESTROY) {

@@ -7,6 +7,24 @@
 
 class CQuorvelDlg;
 
+// The route frame that MIXER OUTPUT emphasises while a row of a send-pair list is
+// hovered, per pair and row; -1 for none.
+inline constexpr int kRouteHighlightRows = 6;
+inline constexpr int kRouteHighlight[3][kRouteHighlightRows] = {
+    {0, 0, -1, -1, -1, -1},
+    {1, 1, -1, -1, -1, -1},
+    {4, 5, 8, 9, 10, 11},
+};
+
+// Geometry of one kind of list.
+struct PopMenuGeometry {
+    int bodyWidth;  // the visible list; the window is 28 pixels wider
+    int itemWidth;  // display width of a row's picture
+    int maxRows;    // rows the dialog holds pictures for
+};
+// The geometry of a kind; a kind that is none of the lists has no rows and no body.
+PopMenuGeometry PopMenuGeometryOf(int kind);
+
 class CPopMenu : public CWnd {
 public:
     // Creates and shows the list with its body's top-left corner at the dialog client
@@ -38,4 +56,8 @@ protected:
 
 private:
     void Deliver(int row);
+    // The send pair of this list (0..2), or -1 for the other kinds.
+    int SendPair() const;
+    // The route frame to emphasise for a hovered row of a send-pair list.
+    int RouteOf(int row) const;
 };

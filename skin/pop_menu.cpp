@@ -1,0 +1,215 @@
+// The pull-down list window, and the two operations of the dialog that belong to it.
+#include "skin/pop_menu.h"
+
+#include "app/quorvel_dlg.h"
+#include "skin/draw.h"
+
+namespace {
+
+constexpr int kRowHeight = 18;
+constexpr int kRowsTop = 6;      // space above the first row and below the last
+constexpr int kSideBand = 14;    // shadow band left and right of the body
+constexpr int kBottomBand = 19;  // shadow band below the body
+
+}  // namespace
+
+PopMenuGeometry PopMenuGeometryOf(int kind) {
+    switch (kind) {
+    case PopMenuChannel:
+    case PopMenuChannel + 1:
+    case PopMenuChannel + 2: return {187, 140, 32};
+    case PopMenuLevel: return {168, 117, 4};
+    case PopMenuMidi: return {88, 65, 16};
+    default: return {0, 0, 0};
+    }
+}
+
+CPopMenu::CPopMenu(CQuorvelDlg* dlg, int x, int y, int kind, int current) {
+    RECT window;
+    dlg->GetWindowRect(&window);
+    const int left = window.left + GetSystemMetrics(SM_CXDLGFRAME) + x - kSideBand;
+    const int top = window.top + GetSystemMetrics(SM_CYDLGFRAME) +
+                    GetSystemMetrics(SM_CYCAPTION) + y;
+
+    // The library's count is taken as it is, within the rows the dialog holds pictures
+    // for: a list never shows a row it has no picture for, and never a negative count.
+    const PopMenuGeometry geometry = PopMenuGeometryOf(kind);
+    int count = dlg->PopMenuRowCount(kind);
+    if (count < 0) count = 0;
+    if (count > geometry.maxRows) count = geometry.maxRows;
+    m_nCount = count;
+
+    m_nHover = m_nCurrent = current;
+    m_pDlg = dlg;
+    m_nKind = kind;
+    m_bHover = FALSE;
+    m_bLeft = FALSE;
+
+    const RECT rect = {left, top, left + geometry.bodyWidth + 2 * kSideBand,
+                       top + kRowHeight * m_nCount + 31};
+    CreateEx(0, L"MixerPopMenu", L"POPMENU", WS_POPUP | WS_VISIBLE, rect, dlg, 0);
+}
+
+int CPopMenu::SendPair() const {
+    return (m_nKind >= PopMenuChannel && m_nKind <= PopMenuChannel + 2) ? m_nKind - PopMenuChannel
+                                                                        : -1;
+}
+
+int CPopMenu::RouteOf(int row) const {
+    const int pair = SendPair();
+    if (pair < 0 || row < 0 || row >= kRouteHighlightRows) return -1;
+    return kRouteHighlight[pair][row];
+}
+
+void CPopMenu::Deliver(int row) { m_pDlg->ApplyListChoice(m_nKind, row); }
+
+void CPopMenu::OnPaint() {
+    CPaintDC dc(this);
+    RECT client;
+    GetClientRect(&client);
+    const int W = client.right, H = client.bottom;
+
+    // The shadow goes straight onto the window, with its alpha over what is behind.
+    DrawShadowFrame(dc, m_pDlg->m_pListShadow, 0, 0, W, H, false);
+
+    const int w = W - 2 * kSideBand, h = H - kBottomBand;
+    if (w <= 0 || h <= 0) return;
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap body;
+    body.CreateCompatibleBitmap(&dc, w, h);
+    CScopedSelect selectBody(memory, body.GetSafeHandle());
+
+    memory.FillSolidRect(0, 0, w, h, RGB(0xE8, 0xE8, 0xE8));
+    {
+        CPen outline(PS_SOLID, 1, RGB(0x60, 0x60, 0x60));
+        CScopedSelect selectPen(memory, outline.GetSafeHandle());
+        memory.MoveTo(0, 0);
+        memory.LineTo(w - 1, 0);
+        memory.LineTo(w - 1, h - 1);
+        memory.LineTo(0, h - 1);
+        memory.LineTo(0, 0);
+    }
+    if (m_bHover) {
+        memory.FillSolidRect(1, kRowsTop + kRowHeight * m_nHover, w - 2, kRowHeight,
+                             RGB(0x0A, 0x0A, 0x0A));
+    }
+
+    const int itemWidth = PopMenuGeometryOf(m_nKind).itemWidth;
+    for (int row = 0; row < m_nCount; ++row) {
+        const int variant = (row == m_nHover && m_bHover) ? 1 : 0;
+        TextBitmap* picture = m_pDlg->PopMenuItemPicture(m_nKind, variant, row);
+        if (picture) DrawTextBitmap(memory, *picture, 22, 8 + kRowHeight * row, itemWidth, 14);
+    }
+    const bool focus = m_nCurrent == m_nHover && m_bHover;
+    DrawSkinImage(memory, m_pDlg->m_pListCheck[focus ? 1 : 0], 1,
+                  kRowsTop + kRowHeight * m_nCurrent);
+
+    dc.BitBlt(kSideBand, 0, w, h, &memory, 0, 0, SRCCOPY);
+}
+
+BOOL CPopMenu::OnEraseBkgnd(CDC*) { return 0; }
+
+void CPopMenu::OnMouseMove(UINT, CPoint point) {
+    RECT client;
+    GetClientRect(&client);
+    int row = -1;
+    bool hit = false;
+    if (point.x >= kSideBand && point.x < client.right - kSideBand && point.y >= kRowsTop) {
+        row = (point.y - kRowsTop) / kRowHeight;
+        if (row >= m_nCount) {
+            row = -1;
+        } else {
+            hit = true;
+            // Entering straight onto the hovered row emphasises nothing new.
+            if (SendPair() >= 0 && (row != m_nHover || m_bLeft)) {
+                m_pDlg->SetRouteHighlight(RouteOf(row));
+            }
+            m_bLeft = FALSE;
+        }
+    }
+    if (row == -1 && !m_bLeft && m_nHover != -1) {
+        m_bLeft = TRUE;
+        m_pDlg->SetRouteHighlight(-1);
+    }
+    if (hit != (m_bHover != FALSE) || (row >= 0 && row != m_nHover)) {
+        m_nHover = row;
+        m_bHover = hit;
+        InvalidateList();
+    }
+    Default();
+}
+
+void CPopMenu::OnLButtonUp(UINT, CPoint) {
+    if (m_bHover) {
+        m_bHover = FALSE;
+        Deliver(m_nHover);
+    }
+    // Destroys and deletes this list: nothing of it may be touched after the call.
+    m_pDlg->ClosePopMenu();
+}
+
+void CPopMenu::OnLButtonDown(UINT, CPoint) {}
+
+void CPopMenu::OnLButtonDblClk(UINT flags, CPoint point) { CWnd::OnLButtonDblClk(flags, point); }
+
+void CPopMenu::StepSelection(int step) {
+    if (step == -1 || step == 1) {
+        if (m_nCount <= 0) return;  // no rows to move over
+        if (m_bHover) {
+            m_nHover = (m_nHover + m_nCount + step) % m_nCount;
+        } else {
+            m_bHover = TRUE;
+            m_nHover = step == 1 ? 0 : m_nCount - 1;
+        }
+        if (SendPair() >= 0) m_pDlg->SetRouteHighlight(RouteOf(m_nHover));
+        InvalidateList();
+    } else if (step == 0) {
+        if (m_bHover) Deliver(m_nHover);
+        m_bHover = FALSE;
+    }
+}
+
+void CPopMenu::CheckCursorLeave() {
+    if (m_bLeft) return;
+    POINT cursor;
+    RECT window;
+    GetCursorPos(&cursor);
+    GetWindowRect(&window);
+    if (cursor.x >= window.left && cursor.x < window.right && cursor.y >= window.top &&
+        cursor.y < window.bottom) {
+        return;
+    }
+    m_bLeft = TRUE;
+    if (m_bHover) {
+        m_bHover = FALSE;
+        m_pDlg->SetRouteHighlight(-1);
+        InvalidateList();
+    }
+}
+
+void CPopMenu::InvalidateList() {
+    RECT body;
+    GetClientRect(&body);
+    body.left += kSideBand;
+    body.right -= kSideBand;
+    body.bottom -= kBottomBand;
+    RedrawWindow(&body, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+// ---------------------------------------------------------------- the dialog's part
+
+void CQuorvelDlg::ClosePopMenu() {
+    m_nRouteHighlight = -1;
+    if (!m_pPopMenu) return;
+    // Taken off the dialog first, so that a message sent while the window goes cannot
+    // close the same list twice.
+    CPopMenu* list = m_pPopMenu;
+    m_pPopMenu = nullptr;
+    list->DestroyWindow();
+    delete list;
+    m_nPopMenuKind = -1;
+    m_bPopMenuOpen = FALSE;
+}
+
+void CQuorvelDlg::SetRouteHighlight(int routeIndex) { m_nRouteHighlight = routeIndex; }
