@@ -26,4 +26,13 @@ public:
 BOOL ReadHKLMDword(HKEY root, const wchar_t* subkey, const wchar_t* valueName, void* data,
                    DWORD size);
 
+// TRUE in a 32-bit process on 64-bit Windows.
+BOOL IsWow64();
+
+// EnumFontFamiliesExW callback: sets g_bFontFound when a family's face is exactly the
+// text `wantedFace` points to. Always goes on with the enumeration.
+int CALLBACK FontExistsProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type,
+                            LPARAM wantedFace);
+extern int g_bFontFound;
+
 extern CQuorvelApp theApp;
