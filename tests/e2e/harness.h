@@ -1,0 +1,149 @@
+// End-to-end driving of the real utilities: start one with a command line, wait for its
+// window, send it input at client coordinates, read its pixels and the registry, close
+// it through its caption and collect its exit code. A process that is still running
+// when its owner goes away is killed, so a crash or a hang never stalls a test.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// ---------------------------------------------------------------- paths
+
+// The build folder (as the programs see it) and the programs in it.
+std::wstring BuildDir();
+std::wstring TkvProgram();  // TKV-LUMI_Config.exe
+std::wstring BrxProgram();  // BRX-S4_Config.exe
+// A path given in Unix form (by a script running under Wine) in the form Windows takes.
+std::wstring WindowsPath(const std::wstring& path);
+// <build>/screenshots/<name>.png; the folder is made when missing.
+std::wstring ScreenshotPath(const std::wstring& name);
+
+// ---------------------------------------------------------------- processes
+
+class Process {
+public:
+    Process() = default;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process();  // kills the process when it still runs
+
+    // Starts `exe` with `args` appended to its quoted path.
+    bool Start(const std::wstring& exe, const std::wstring& args = L"");
+    bool Running() const;
+    DWORD Id() const { return m_info.dwProcessId; }
+    HANDLE Handle() const { return m_info.hProcess; }
+
+    // The process's visible top-level window; with a title, only a window of exactly
+    // that title. Null after the time-out or when the process ended first.
+    HWND WaitForWindow(const wchar_t* title = nullptr, DWORD timeoutMs = 15000) const;
+    // TRUE with the exit code once the process has ended within the time-out.
+    bool WaitForExit(DWORD timeoutMs, DWORD* exitCode) const;
+    void Kill();
+
+private:
+    PROCESS_INFORMATION m_info{};
+};
+
+// A visible top-level window of the process with the title (any title when null).
+HWND FindVisibleWindow(DWORD processId, const wchar_t* title);
+// Every top-level window (visible or not) that the process owns.
+std::vector<HWND> WindowsOfProcess(DWORD processId);
+
+// Posts WM_SYSCOMMAND SC_CLOSE, the caption's close button.
+void CloseViaCaption(HWND window);
+// Closes the window through its caption and waits for the process's exit code;
+// (DWORD)-1 when it did not end within the time-out.
+DWORD CloseAndWait(Process& process, HWND window, DWORD timeoutMs = 10000);
+
+// Lets the utility's message loop run for a while.
+void Pause(DWORD ms);
+// Waits until the condition holds or the time-out passes; returns the last answer.
+template <class Condition>
+bool WaitFor(Condition condition, DWORD timeoutMs, DWORD stepMs = 20) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount64() >= end) return false;
+        Sleep(stepMs);
+    }
+}
+
+// ---------------------------------------------------------------- input
+
+// Posted mouse and key messages at client coordinates (no real pointer involved).
+void PostMouse(HWND window, UINT message, int x, int y, WPARAM keys = 0);
+void PostClick(HWND window, int x, int y);
+void PostDoubleClick(HWND window, int x, int y);
+void PostKey(HWND window, UINT vk);
+// Real input through the system's queue: the pointer is moved onto the client point
+// first. The window should be in front (BringToFront) for it to receive them.
+bool BringToFront(HWND window);
+bool RealMove(HWND window, int x, int y);
+bool RealClick(HWND window, int x, int y);
+bool RealKey(UINT vk);
+
+// ---------------------------------------------------------------- pixels
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> bgra;  // top-down rows, 0x00RRGGBB
+    // As a GDI COLORREF (0x00BBGGRR); 0xFFFFFFFF outside.
+    COLORREF At(int x, int y) const;
+};
+
+// The client area as it is on the screen (read from the window's DC).
+bool CaptureClient(HWND window, Pixels* out);
+// Saves as PNG through GDI+.
+bool SavePng(const Pixels& pixels, const std::wstring& path);
+// Captures the client area into <build>/screenshots/<name>.png.
+bool SaveScreenshot(HWND window, const std::wstring& name, Pixels* captured = nullptr);
+// A PNG image of the given module's resources (type "IMAGE"), decoded, with the
+// pixels composited over `background` (the image's transparent parts show it).
+bool DecodeResourceImage(HMODULE module, const wchar_t* name, COLORREF background, Pixels* out);
+// TRUE when the block of `expected` equals the block of `actual` at (x, y), each
+// channel within `tolerance`.
+bool BlockMatches(const Pixels& actual, int x, int y, const Pixels& expected, int tolerance = 0);
+
+// ---------------------------------------------------------------- registry
+
+// All of these take an extra access flag for the registry view (KEY_WOW64_32KEY).
+bool RegSetDword(HKEY root, const wchar_t* path, const wchar_t* name, DWORD value,
+                 REGSAM view = 0);
+bool RegSetRaw(HKEY root, const wchar_t* path, const wchar_t* name, DWORD type,
+               const void* data, DWORD size, REGSAM view = 0);
+// The value's data when it is a REG_DWORD; false when absent or of another type.
+bool RegGetDword(HKEY root, const wchar_t* path, const wchar_t* name, DWORD* value,
+                 REGSAM view = 0);
+bool RegValueExists(HKEY root, const wchar_t* path, const wchar_t* name, REGSAM view = 0);
+bool RegKeyExists(HKEY root, const wchar_t* path, REGSAM view = 0);
+bool RegDeleteValueAt(HKEY root, const wchar_t* path, const wchar_t* name, REGSAM view = 0);
+// Deletes the key with everything under it; true when it is gone.
+bool RegDeleteKeyTree(HKEY root, const wchar_t* path, REGSAM view = 0);
+
+// Remembers a value (or its absence) and puts it back on destruction.
+class ScopedRegValue {
+public:
+    ScopedRegValue(HKEY root, const wchar_t* path, const wchar_t* name, REGSAM view = 0);
+    ScopedRegValue(const ScopedRegValue&) = delete;
+    ScopedRegValue& operator=(const ScopedRegValue&) = delete;
+    ~ScopedRegValue();
+
+private:
+    HKEY m_root;
+    std::wstring m_path, m_name;
+    REGSAM m_view;
+    bool m_existed = false;
+    DWORD m_type = 0;
+    std::vector<BYTE> m_data;
+};
+
+// The string form of this process's user SID (the user's key under HKEY_USERS).
+std::wstring CurrentUserSid();
+
+}  // namespace e2e
