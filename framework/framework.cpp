@@ -5,6 +5,16 @@ namespace {
 CWinApp* g_pApp = nullptr;
 const wchar_t kWndProp[] = L"QuorvelCWnd";
 
+// The message whose handler runs now, innermost first. It lives on the stack of the
+// window procedure, not in the window object, so a handler may delete its own object
+// (a pull-down list closed by its own click) without the framework touching it after.
+struct MessageFrame {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+thread_local const MessageFrame* t_currentMessage = nullptr;
+
 }  // namespace
 
 // ---------------------------------------------------------------- GDI
@@ -88,13 +98,14 @@ LRESULT CALLBACK CWnd::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     if (!wnd) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
 
-    CurrentMessage saved = wnd->m_current;
-    wnd->m_current = {msg, wParam, lParam};
+    const MessageFrame frame = {msg, wParam, lParam};
+    const MessageFrame* outer = t_currentMessage;
+    t_currentMessage = &frame;
     LRESULT result = wnd->WindowProc(msg, wParam, lParam);
+    t_currentMessage = outer;
     // A handler may have destroyed its window and deleted its object (a pull-down
     // list's mouse-up closes the list): then nothing of the object is touched again.
     if (FromHandlePermanent(hwnd) != wnd) return result;
-    wnd->m_current = saved;
 
     if (msg == WM_NCDESTROY) {
         ::RemovePropW(hwnd, kWndProp);
@@ -104,9 +115,13 @@ LRESULT CALLBACK CWnd::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     return result;
 }
 
+// Handlers run one inside the other only through nested messages, each finishing
+// before the outer one goes on, so the innermost frame is the caller's message.
 LRESULT CWnd::Default() {
-    return ::CallWindowProcW(m_pfnSuper ? m_pfnSuper : ::DefWindowProcW, m_hWnd, m_current.msg,
-                             m_current.wParam, m_current.lParam);
+    if (!t_currentMessage) return 0;
+    return ::CallWindowProcW(m_pfnSuper ? m_pfnSuper : ::DefWindowProcW, m_hWnd,
+                             t_currentMessage->msg, t_currentMessage->wParam,
+                             t_currentMessage->lParam);
 }
 
 LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

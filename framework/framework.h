@@ -41,7 +41,7 @@ public:
     void Empty() { m_str.clear(); }
     // Case-sensitive, whole-text comparison: 0 when equal.
     int Compare(const wchar_t* other) const { return m_str.compare(other ? other : L""); }
-    // The text without its last n characters (empty when it has n or fewer).
+    // The first `count` characters (all of them when it has fewer).
     CString Left(int count) const {
         if (count <= 0) return CString();
         return CString(m_str.substr(0, static_cast<size_t>(count)).c_str());
@@ -250,10 +250,6 @@ protected:
 
     void Attach(HWND hwnd);  // binds this object to a window
     WNDPROC m_pfnSuper = nullptr;
-
-private:
-    struct CurrentMessage { UINT msg; WPARAM wParam; LPARAM lParam; };
-    CurrentMessage m_current{};
 };
 
 // A dialog made from a template resource. DoModal runs its own message loop, so that
