@@ -129,7 +129,8 @@ long AsioDriverList::getDriverName(long index, char* buffer, long size) const {
 }
 
 long AsioDriverList::createDriver(long index, asio::IDriver** driver) {
-    if (index < 0 || index >= getNumDrivers() || !driver) return kErrBadIndex;
+    if (!driver) return E_POINTER;
+    if (index < 0 || index >= getNumDrivers()) return kErrBadIndex;
     Installed& entry = m_installed[index];
     if (entry.driver) return kErrAlreadyCreated;
     void* object = nullptr;
