@@ -1,0 +1,161 @@
+// The About page's reading of the driver files, in this process on a dialog object.
+// Wine maps Sysnative for every 32-bit process, so the case the fallback exists for (a
+// 64-bit Windows without the Sysnative alias) cannot happen here: the test fails every
+// open of a Sysnative path at the program's own import of CreateFileW. Everything else
+// (the files, the version resources, switching the redirection off) is real.
+#include <gtest/gtest.h>
+#include <string.h>
+#include <wchar.h>
+
+#include <string>
+#include <vector>
+
+#include "app/quorvel_dlg.h"
+#include "tests/e2e/harness.h"
+#include "tests/pages/driver_files_fixture.h"
+
+using pages::DriverFiles;
+
+namespace {
+
+using CreateFileWFn = HANDLE(WINAPI*)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,
+                                      HANDLE);
+CreateFileWFn g_realCreateFile = nullptr;
+bool g_failSysnative = false;
+std::vector<std::wstring> g_opened;
+
+HANDLE WINAPI CreateFileSeam(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa,
+                             DWORD disposition, DWORD flags, HANDLE tmpl) {
+    g_opened.push_back(path ? path : L"");
+    if (g_failSysnative && path && wcsstr(path, L"\\Sysnative\\")) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return g_realCreateFile(path, access, share, sa, disposition, flags, tmpl);
+}
+
+// This program's import slot of kernel32's CreateFileW.
+void** CreateFileImportSlot() {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name;
+         ++d) {
+        if (_stricmp(reinterpret_cast<char*>(base + d->Name), "kernel32.dll") != 0) continue;
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(
+            base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (strcmp(reinterpret_cast<char*>(byName->Name), "CreateFileW") == 0)
+                return reinterpret_cast<void**>(&slots->u1.Function);
+        }
+    }
+    return nullptr;
+}
+
+class VersionFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        void** slot = CreateFileImportSlot();
+        ASSERT_NE(slot, nullptr);
+        DWORD old = 0;
+        ASSERT_TRUE(VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &old));
+        g_realCreateFile = reinterpret_cast<CreateFileWFn>(*slot);
+        *slot = reinterpret_cast<void*>(&CreateFileSeam);
+        VirtualProtect(slot, sizeof(void*), old, &old);
+        g_failSysnative = false;
+        g_opened.clear();
+        wchar_t dir[MAX_PATH] = L"";
+        GetWindowsDirectoryW(dir, MAX_PATH);
+        m_windows = dir;
+    }
+    void TearDown() override {
+        void** slot = CreateFileImportSlot();
+        DWORD old = 0;
+        VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &old);
+        *slot = reinterpret_cast<void*>(g_realCreateFile);
+        VirtualProtect(slot, sizeof(void*), old, &old);
+    }
+    // Whether this thread, with its redirection as it is, sees the kernel driver file
+    // through System32.
+    bool System32ShowsKernelFile() {
+        const std::wstring path = m_windows + L"\\System32\\Drivers\\TKV-LUMIAudio64.sys";
+        HANDLE h = g_realCreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(h);
+        return true;
+    }
+
+    DriverFiles m_files;
+    CQuorvelDlg m_dlg;
+    std::wstring m_windows;
+};
+
+TEST_F(VersionFiles, ThroughSysnativeFirst) {
+    ASSERT_TRUE(m_files.Set(DriverFiles::Kernel, L"1.210.000.000"));
+    ASSERT_TRUE(m_files.Set(DriverFiles::Asio, L"1.210.000.000"));
+    m_dlg.RefreshVersionInfo();
+    EXPECT_STREQ(m_dlg.m_strVersions[0], L"1.210.000.000");
+    EXPECT_STREQ(m_dlg.m_strVersions[1], L"1.210.000.000");
+    EXPECT_EQ(m_dlg.m_bVersionProblem, 0);
+    const std::vector<std::wstring> expected = {
+        m_windows + L"\\Sysnative\\Drivers\\TKV-LUMIAudio64.sys",
+        m_windows + L"\\System32\\TKV-LUMI_ASIO.dll",
+    };
+    EXPECT_EQ(g_opened, expected);
+}
+
+TEST_F(VersionFiles, WithoutSysnativeReadsSystem32WithRedirectionOff) {
+    ASSERT_TRUE(m_files.Set(DriverFiles::Kernel, L"1.210.000.000"));
+    ASSERT_TRUE(m_files.Set(DriverFiles::Asio, L"1.210.000.000"));
+    ASSERT_FALSE(System32ShowsKernelFile()) << "the 32-bit System32 has no kernel driver";
+    g_failSysnative = true;
+    m_dlg.RefreshVersionInfo();
+    EXPECT_STREQ(m_dlg.m_strVersions[0], L"1.210.000.000");
+    EXPECT_EQ(m_dlg.m_bVersionProblem, 0);
+    const std::vector<std::wstring> expected = {
+        m_windows + L"\\Sysnative\\Drivers\\TKV-LUMIAudio64.sys",
+        m_windows + L"\\System32\\Drivers\\TKV-LUMIAudio64.sys",
+        m_windows + L"\\System32\\TKV-LUMI_ASIO.dll",
+    };
+    EXPECT_EQ(g_opened, expected);
+    // The redirection is back on: System32 is the 32-bit folder again, and the ASIO
+    // driver file was read from there.
+    EXPECT_FALSE(System32ShowsKernelFile());
+    EXPECT_STREQ(m_dlg.m_strVersions[1], L"1.210.000.000");
+}
+
+TEST_F(VersionFiles, WithoutSysnativeAndNoFileAsksForReinstall) {
+    ASSERT_TRUE(m_files.Set(DriverFiles::Kernel, nullptr));
+    ASSERT_TRUE(m_files.Set(DriverFiles::Asio, L"1.210.000.000"));
+    g_failSysnative = true;
+    m_dlg.RefreshVersionInfo();
+    EXPECT_STREQ(m_dlg.m_strVersions[0], L"");
+    EXPECT_EQ(m_dlg.m_bVersionProblem, 1);
+    EXPECT_FALSE(System32ShowsKernelFile());
+}
+
+// A file without a version resource leaves the slot as the last refresh left it; a
+// missing file empties it.
+TEST_F(VersionFiles, FileWithoutVersionKeepsThePreviousText) {
+    ASSERT_TRUE(m_files.Set(DriverFiles::Kernel, L"1.210.000.000"));
+    ASSERT_TRUE(m_files.Set(DriverFiles::Asio, L"1.210.000.000"));
+    m_dlg.RefreshVersionInfo();
+    ASSERT_EQ(m_dlg.m_bVersionProblem, 0);
+
+    ASSERT_TRUE(m_files.SetWithoutVersion(DriverFiles::Kernel));
+    m_dlg.RefreshVersionInfo();
+    EXPECT_STREQ(m_dlg.m_strVersions[0], L"1.210.000.000");
+    EXPECT_EQ(m_dlg.m_bVersionProblem, 0);
+
+    ASSERT_TRUE(m_files.Set(DriverFiles::Kernel, nullptr));
+    m_dlg.RefreshVersionInfo();
+    EXPECT_STREQ(m_dlg.m_strVersions[0], L"");
+    EXPECT_EQ(m_dlg.m_bVersionProblem, 1);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "tests/pages/page_probe.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/quorvel_app.h"
+#include "app/quorvel_dlg.h"
+#include "skin/draw.h"
+#include "skin/gdiplus_context.h"
+
+// The dialog's renderer and the drawing primitives need these two, in this order.
+GdiplusContext g_gdiplusContext;
+CQuorvelApp theApp;
+
+namespace pages {
+namespace {
+
+constexpr int kClientW = 595;
+constexpr int kClientH = 526;
+
+// A dialog object without a window: only its text-bitmap renderer and its fonts are
+// used, with the faces an English installation gets.
+CQuorvelDlg& Renderer() {
+    static CQuorvelDlg* dlg = [] {
+        auto* d = new CQuorvelDlg(nullptr);
+        d->m_fontArial48.CreateFontW(-48, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                     DEFAULT_PITCH | FF_DONTCARE, L"Arial");
+        d->m_fontLabel48.CreateFontW(-48, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                     DEFAULT_PITCH | FF_DONTCARE, L"Arial");
+        return d;
+    }();
+    return *dlg;
+}
+
+}  // namespace
+
+e2e::Pixels ExpectedText(const TextSpec& spec) {
+    CQuorvelDlg& dlg = Renderer();
+    TextBitmap bitmap;
+    if (spec.wrapped)
+        dlg.RenderWrappedTextBitmap(bitmap, spec.originX, spec.originY, spec.renderW,
+                                    spec.renderH, spec.text.c_str(), spec.colour, spec.back,
+                                    &dlg.m_fontLabel48, spec.rightMargin);
+    else
+        dlg.RenderTextBitmap(bitmap, spec.originX, spec.originY, spec.renderW, spec.renderH,
+                             spec.text.c_str(), spec.colour, spec.back, &dlg.m_fontLabel48,
+                             nullptr);
+    const int w = spec.drawW ? spec.drawW : spec.renderW;
+    const int h = spec.drawH ? spec.drawH : spec.renderH;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = kClientW;
+    info.bmiHeader.biHeight = -kClientH;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, dib);
+    HBRUSH brush = CreateSolidBrush(spec.back);
+    RECT all = {0, 0, kClientW, kClientH};
+    FillRect(mem, &all, brush);
+    DeleteObject(brush);
+    // Drawn where the page draws it: the scaling is the same only at the same place.
+    DrawTextBitmap(mem, bitmap, spec.x, spec.y, w, h);
+    GdiFlush();
+
+    e2e::Pixels out;
+    out.width = w;
+    out.height = h;
+    out.bgra.resize(static_cast<size_t>(w) * h);
+    const auto* src = static_cast<const uint32_t*>(bits);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+            out.bgra[static_cast<size_t>(row) * w + col] =
+                src[static_cast<size_t>(spec.y + row) * kClientW + spec.x + col] & 0x00FFFFFF;
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(dib);
+    return out;
+}
+
+bool ShowsText(const e2e::Pixels& window, const TextSpec& spec, int tolerance) {
+    return e2e::BlockMatches(window, spec.x, spec.y, ExpectedText(spec), tolerance);
+}
+
+namespace {
+
+bool SendButton(DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    return SendInput(1, &input, sizeof(INPUT)) == 1;
+}
+
+}  // namespace
+
+bool RealPress(HWND window, int x, int y) {
+    if (!e2e::RealMove(window, x, y)) return false;
+    e2e::Pause(30);
+    return SendButton(MOUSEEVENTF_LEFTDOWN);
+}
+
+bool RealRelease() { return SendButton(MOUSEEVENTF_LEFTUP); }
+
+bool RealDragTo(HWND window, int x0, int y0, int x1, int y1, int step) {
+    const int dx = x1 - x0, dy = y1 - y0;
+    const int count = std::max(1, std::max(std::abs(dx), std::abs(dy)) / std::max(1, step));
+    for (int i = 1; i <= count; ++i) {
+        if (!e2e::RealMove(window, x0 + dx * i / count, y0 + dy * i / count)) return false;
+        e2e::Pause(15);
+    }
+    return true;
+}
+
+Utility::Utility(Product product, int startTab) : m_product(product), m_startTab(startTab) {
+    const wchar_t* key =
+        product == Tkv ? L"Software\\Corvane\\TKV-LUMI" : L"Software\\Corvane\\BRX-S4";
+    m_tab = std::make_unique<e2e::ScopedRegValue>(HKEY_CURRENT_USER, key, L"Tab");
+    m_posX = std::make_unique<e2e::ScopedRegValue>(HKEY_CURRENT_USER, key, L"PosX");
+    m_posY = std::make_unique<e2e::ScopedRegValue>(HKEY_CURRENT_USER, key, L"PosY");
+    e2e::RegSetDword(HKEY_CURRENT_USER, key, L"Tab", static_cast<DWORD>(startTab));
+    // Fully on the screen, so that real input reaches every point of the page.
+    e2e::RegSetDword(HKEY_CURRENT_USER, key, L"PosX", 20);
+    e2e::RegSetDword(HKEY_CURRENT_USER, key, L"PosY", 20);
+}
+
+Utility::~Utility() {
+    if (m_process.Running() && m_window) e2e::CloseAndWait(m_process, m_window);
+    m_process.Kill();
+}
+
+bool Utility::Start() {
+    if (!m_process.Start(m_product == Tkv ? e2e::TkvProgram() : e2e::BrxProgram())) return false;
+    m_window = m_process.WaitForWindow();
+    if (!m_window) return false;
+    e2e::BringToFront(m_window);
+    // The first paint has happened once the header band is black.
+    e2e::Pixels p;
+    return CaptureWhen(m_window, &p, [](const e2e::Pixels& px) { return px.At(590, 5) == 0; });
+}
+
+bool Utility::ClickTab(int tab) {
+    // The middle of the tab's body lies inside its click area whichever tab is current.
+    return e2e::RealClick(m_window, 29 + 112 * tab + 45, 70);
+}
+
+DWORD Utility::Close() {
+    DWORD code = e2e::CloseAndWait(m_process, m_window);
+    m_window = nullptr;
+    return code;
+}
+
+}  // namespace pages
