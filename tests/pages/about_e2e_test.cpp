@@ -61,6 +61,7 @@ void ExpectFrameOfPage(const e2e::Pixels& p) {
     CQuorvelApp::LoadLegalNotice(notice);
     ASSERT_NE(notice[0], 0) << "the legal notice resource";
     TextSpec legal{notice, 230, 14, 194, 493, 220, 14};
+    legal.arial = true;
     EXPECT_TRUE(pages::ShowsText(p, legal)) << "legal notice, 230 wide drawn into 220";
 }
 
@@ -72,6 +73,8 @@ struct FileCase {
     const wchar_t* asioTable;
     const wchar_t* shown;  // null: the reinstall message
 };
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 const wchar_t* const kU = driver_files::kUnicodeTable;
 const wchar_t* const kN = driver_files::kNeutralTable;

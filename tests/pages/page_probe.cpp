@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
 #include "skin/draw.h"
 #include "skin/gdiplus_context.h"
-
-// The dialog's renderer and the drawing primitives need these two, in this order.
-GdiplusContext g_gdiplusContext;
-CQuorvelApp theApp;
 
 namespace pages {
 namespace {
@@ -18,17 +15,39 @@ namespace {
 constexpr int kClientW = 595;
 constexpr int kClientH = 526;
 
+int CALLBACK FindFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM found) {
+    if (wcscmp(font->lfFaceName, L"Arial") == 0) *reinterpret_cast<bool*>(found) = true;
+    return 1;
+}
+
+// The label face of an English installation: "Arial" when a family of exactly that
+// name is installed, else the face of the stock GUI font (Wine's prefix has no family
+// named "Arial", only a substitute for it).
+std::wstring LabelFace() {
+    bool found = false;
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, &FindFace, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    if (found) return L"Arial";
+    LOGFONTW gui{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(gui), &gui);
+    return gui.lfFaceName;
+}
+
 // A dialog object without a window: only its text-bitmap renderer and its fonts are
 // used, with the faces an English installation gets.
 CQuorvelDlg& Renderer() {
     static CQuorvelDlg* dlg = [] {
         auto* d = new CQuorvelDlg(nullptr);
+        const std::wstring face = LabelFace();
         d->m_fontArial48.CreateFontW(-48, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                      DEFAULT_PITCH | FF_DONTCARE, L"Arial");
         d->m_fontLabel48.CreateFontW(-48, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                     DEFAULT_PITCH | FF_DONTCARE, L"Arial");
+                                     DEFAULT_PITCH | FF_DONTCARE, face.c_str());
         return d;
     }();
     return *dlg;
@@ -39,14 +58,14 @@ CQuorvelDlg& Renderer() {
 e2e::Pixels ExpectedText(const TextSpec& spec) {
     CQuorvelDlg& dlg = Renderer();
     TextBitmap bitmap;
+    CFont* font = spec.arial ? &dlg.m_fontArial48 : &dlg.m_fontLabel48;
     if (spec.wrapped)
         dlg.RenderWrappedTextBitmap(bitmap, spec.originX, spec.originY, spec.renderW,
-                                    spec.renderH, spec.text.c_str(), spec.colour, spec.back,
-                                    &dlg.m_fontLabel48, spec.rightMargin);
+                                    spec.renderH, spec.text.c_str(), spec.colour, spec.back, font,
+                                    spec.rightMargin);
     else
         dlg.RenderTextBitmap(bitmap, spec.originX, spec.originY, spec.renderW, spec.renderH,
-                             spec.text.c_str(), spec.colour, spec.back, &dlg.m_fontLabel48,
-                             nullptr);
+                             spec.text.c_str(), spec.colour, spec.back, font, nullptr);
     const int w = spec.drawW ? spec.drawW : spec.renderW;
     const int h = spec.drawH ? spec.drawH : spec.renderH;
 

@@ -15,7 +15,7 @@ inline constexpr COLORREF kPage = 0xE8E8E8;
 inline constexpr COLORREF kLabel = 0x010000;
 
 // How a text appears on a page: rendered the way the program renders its labels
-// (4x, the English label face "Arial" at 48 px, through the dialog's own text-bitmap
+// (4x, the English label face at 48 px, through the dialog's own text-bitmap
 // renderer) and drawn down into (x, y, drawW, drawH) of a page-sized picture filled
 // with `back`. The block returned is the drawn box. The test compares it with the
 // same block of the window: the text, its font, colours, place and size must all agree.
@@ -28,6 +28,7 @@ struct TextSpec {
     COLORREF back = kPage;
     bool wrapped = false;  // a paragraph (the wrapped renderer)
     int originX = 0, originY = 0, rightMargin = 0;
+    bool arial = false;  // the dialog's "Arial" font rather than the label face
 };
 e2e::Pixels ExpectedText(const TextSpec& spec);
 // The window shows the text as ExpectedText draws it, each channel within `tolerance`.
