@@ -7,6 +7,7 @@
 #include "app/product.h"
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
+#include "device/asio_drivers.h"
 #include "device/settings_store.h"
 #include "skin/draw.h"
 #include "skin/gdiplus_context.h"
@@ -56,10 +57,6 @@ void WriteBlockNum(CQuorvelDlg& dlg, const wchar_t* leafKey, int step) {
     }
     dlg.CloseSettingsRoot(root);
 }
-
-// The driver check until the ASIO driver list is built in: no driver is found.
-int OpenAsioDriver(const char*) { return -1; }
-void CloseAsioDriver(int) {}
 
 }  // namespace
 
@@ -153,14 +150,14 @@ void CQuorvelDlg::InitAsioPage() {
 void CQuorvelDlg::RefreshAsioDriverState() {
     wchar_t format[1024];
     wchar_t text[1024];
-    const int index = OpenAsioDriver(product::kAsioDriverName);
+    const long index = GetAsioDrivers().openDriverByName(product::kAsioDriverName);
     if (index == -1) {
         CQuorvelApp::LoadLangString(118, format);
         wsprintfW(text, format, product::kProductName);
         m_bAsioDriverMissing = TRUE;
         EndPressUnderVeil(*this);
     } else {
-        CloseAsioDriver(index);
+        GetAsioDrivers().closeDriver(index);
         // A driver that can be created again is no longer missing: without this the
         // page would stay veiled, and with the in-use text, until the next start.
         m_bAsioDriverMissing = FALSE;
