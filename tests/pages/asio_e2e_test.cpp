@@ -1,0 +1,546 @@
+// The ASIO page of both utilities end to end: the real program with the stand-in ASIO
+// driver registered in the prefix, the real registry, real mouse input. What the page
+// shows is read from the window and compared with the texts rendered here the way the
+// program renders them (page_probe.h); what it saved is read from the registry and
+// from the stand-in driver, which a host in its own process asks for its buffer size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/asio_driver/asio_standin.h"
+#include "skin/draw.h"
+#include "skin/gdiplus_context.h"
+#include "tests/pages/page_probe.h"
+
+using pages::TextSpec;
+using pages::Utility;
+
+namespace {
+
+struct Build {
+    const char* name;
+    Utility::Product product;
+    sim::AsioProduct asio;
+    int asioTab;
+    const wchar_t* key;    // under HKCU\SOFTWARE
+    const wchar_t* key64;  // the second key of a 32-bit program on 64-bit Windows
+    int divisor;           // sample rate / 100
+    const wchar_t* productName;
+};
+
+const Build kTkv = {"TkvLumi", Utility::Tkv, sim::AsioProduct::TkvLumi, 0,
+                    L"SOFTWARE\\TKV-LUMI ASIO", L"SOFTWARE\\TKV-LUMI ASIO 64bit", 441,
+                    L"TKV-LUMI"};
+const Build kBrx = {"BrxS4", Utility::Brx, sim::AsioProduct::BrxS4, 2, L"SOFTWARE\\BRX-S4 ASIO",
+                    nullptr, 480, L"BRX-S4"};
+
+void PrintTo(const Build& b, std::ostream* os) { *os << b.name; }
+
+constexpr COLORREF kMessageText = 0x505050;
+constexpr COLORREF kMessageBack = 0xF8F8F8;
+// The knob: 9 x 24 at 6 * step + 312, 324. Pressed in its middle.
+int KnobX(int step) { return 6 * step + 312 + 4; }
+constexpr int kKnobY = 335;
+// "Standard Setting": x 206 to 388, y 398 to 422.
+constexpr int kButtonX = 297;
+constexpr int kButtonY = 410;
+
+std::wstring Format(const wchar_t* format, int a, int b = 0) {
+    wchar_t text[64];
+    swprintf(text, sizeof(text) / sizeof(text[0]), format, a, b);
+    return text;
+}
+
+// The value texts start one column under the slider lines' end (x 169), which are
+// drawn after them: the comparison starts one column to the right.
+TextSpec SizeValue(int step) { return {Format(L"%d Sample", step * 64), 116, 14, 169, 329}; }
+TextSpec LatencyValue(const Build& b, int step) {
+    const int tenths = step * 6400 / b.divisor;
+    return {Format(L"%d.%dmsec", tenths / 10, tenths % 10), 116, 14, 169, 371};
+}
+bool ShowsCropped(const e2e::Pixels& p, const TextSpec& spec) {
+    e2e::Pixels expected = pages::ExpectedText(spec);
+    e2e::Pixels cropped;
+    cropped.width = expected.width - 1;
+    cropped.height = expected.height;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 1; x < expected.width; ++x)
+            cropped.bgra.push_back(expected.bgra[static_cast<size_t>(y) * expected.width + x]);
+    return e2e::BlockMatches(p, spec.x + 1, spec.y, cropped);
+}
+bool ShowsStep(const e2e::Pixels& p, const Build& b, int step) {
+    return ShowsCropped(p, SizeValue(step)) && ShowsCropped(p, LatencyValue(b, step));
+}
+
+// The veil lightens everything below the tab strip: the page outline's black turns to
+// the veil's grey (0xE8 at 80 per cent over black).
+bool Veiled(const e2e::Pixels& p) {
+    const int grey = GetRValue(p.At(38, 300));
+    return grey > 170 && grey < 200;
+}
+bool Clear(const e2e::Pixels& p) { return p.At(38, 300) == 0; }
+
+// The framed message of the veil. It is drawn at 95 per cent over the veiled page, so
+// each channel may differ from the text alone by at most 5 per cent of 255.
+bool ShowsMessage(const e2e::Pixels& p, const std::wstring& text) {
+    TextSpec t{text, 388, 120, 103, 145};
+    t.wrapped = true;
+    t.originX = 34;
+    t.originY = 22;
+    t.rightMargin = 30;
+    t.colour = kMessageText;
+    t.back = kMessageBack;
+    return Veiled(p) && pages::ShowsText(p, t, 14);
+}
+std::wstring MissingMessage(const Build& b) {
+    return std::wstring(L"\n\nThe ") + b.productName + L" ASIO drivers have not been installed.";
+}
+const wchar_t kInUseMessage[] = L"\n\nThe device is in use, so settings cannot be made.";
+
+// The slider as the page draws it with the knob at `step`, from this program's copy of
+// the skin images, over the page colour: rows 316 to 347, x 300 to 555 (the page's
+// outline runs at x 556).
+e2e::Pixels ExpectedSlider(int step) {
+    static Gdiplus::Bitmap* base = LoadSkinImage(GetModuleHandleW(nullptr), L"SLIDER_BASE");
+    static Gdiplus::Bitmap* knob = LoadSkinImage(GetModuleHandleW(nullptr), L"SLIDER_KNOB");
+    e2e::Pixels out;
+    out.width = 256;
+    out.height = 32;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(info.bmiHeader), 595, -526, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, dib);
+    HBRUSH page = CreateSolidBrush(pages::kPage);
+    RECT all = {0, 0, 595, 526};
+    FillRect(mem, &all, page);
+    DeleteObject(page);
+    DrawSkinImageAlpha(mem, base, 321, 314, 100);
+    DrawSkinImageAlpha(mem, knob, 6 * step + 312, 324, 100);
+    GdiFlush();
+    const auto* px = static_cast<const uint32_t*>(bits);
+    for (int y = 316; y < 348; ++y)
+        for (int x = 300; x < 556; ++x) out.bgra.push_back(px[y * 595 + x] & 0x00FFFFFF);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(dib);
+    return out;
+}
+bool ShowsKnobAt(const e2e::Pixels& p, int step) {
+    return e2e::BlockMatches(p, 300, 316, ExpectedSlider(step), 2);
+}
+
+// The stand-in registered and "blockNum" absent (no key at all) for the test; both
+// put back as they were.
+class AsioPageBase : public ::testing::Test {
+protected:
+    void Prepare(const Build& b) {
+        m_build = &b;
+        const sim::AsioStandIn& s = sim::StandInOf(b.asio);
+        std::wstring asioKey = std::wstring(L"SOFTWARE\\ASIO\\") + s.registeredNameW;
+        m_wasRegistered = e2e::RegKeyExists(HKEY_LOCAL_MACHINE, asioKey.c_str(), KEY_WOW64_32KEY);
+        ASSERT_TRUE(sim::InstallAsioDriver(b.asio));
+        for (const wchar_t* key : {kTkv.key, kTkv.key64, kBrx.key}) {
+            m_saved.push_back(std::make_unique<e2e::ScopedRegValue>(HKEY_CURRENT_USER, key,
+                                                                    L"blockNum"));
+            ASSERT_TRUE(e2e::RegDeleteKeyTree(HKEY_CURRENT_USER, key));
+        }
+    }
+    void TearDown() override {
+        m_utility.reset();
+        if (!m_wasRegistered)
+            sim::UnregisterAsioName(sim::StandInOf(m_build->asio).registeredNameW);
+    }
+
+    const Build& B() const { return *m_build; }
+    const char* DriverName() const { return sim::StandInOf(B().asio).registeredName; }
+
+    // The program on its ASIO tab, once the page shows `step`.
+    HWND Start(int shownStep = 4) {
+        m_utility = std::make_unique<Utility>(B().product, B().asioTab);
+        if (!m_utility->Start()) return nullptr;
+        e2e::Pixels p;
+        if (!pages::CaptureWhen(m_utility->Window(), &p,
+                                [&](const e2e::Pixels& px) { return ShowsStep(px, B(), shownStep); }))
+            return nullptr;
+        return m_utility->Window();
+    }
+    // The value under the product's key (and under the second key where there is one).
+    bool Stored(DWORD* value) const {
+        return e2e::RegGetDword(HKEY_CURRENT_USER, B().key, L"blockNum", value);
+    }
+    void Store(int step) {
+        ASSERT_TRUE(e2e::RegSetDword(HKEY_CURRENT_USER, B().key, L"blockNum",
+                                     static_cast<DWORD>(step)));
+    }
+    // Presses the knob at `step`, drags `dx` pixels, and releases.
+    void Drag(HWND w, int step, int dx) {
+        ASSERT_TRUE(pages::RealPress(w, KnobX(step), kKnobY));
+        ASSERT_TRUE(pages::RealDragTo(w, KnobX(step), kKnobY, KnobX(step) + dx, kKnobY));
+        e2e::Pause(100);
+        ASSERT_TRUE(pages::RealRelease());
+        e2e::Pause(100);
+    }
+    e2e::Pixels WaitShowing(HWND w, int step) {
+        e2e::Pixels p;
+        pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) { return ShowsStep(px, B(), step); });
+        return p;
+    }
+
+    const Build* m_build = nullptr;
+    bool m_wasRegistered = false;
+    std::vector<std::unique_ptr<e2e::ScopedRegValue>> m_saved;
+    std::unique_ptr<Utility> m_utility;
+};
+
+class AsioPage : public AsioPageBase, public ::testing::WithParamInterface<Build> {
+protected:
+    void SetUp() override { Prepare(GetParam()); }
+};
+
+std::wstring Shot(const Build& b, const char* what) {
+    std::string name = std::string(b.name) + "-asio-" + what;
+    return e2e::ScreenshotPath(std::wstring(name.begin(), name.end()));
+}
+
+// ------------------------------------------------------------------ both builds
+
+TEST_P(AsioPage, WithoutStoredValueShowsStandardStepAndWritesNothing) {
+    HWND w = Start();
+    ASSERT_NE(w, nullptr) << "the page shows 256 samples and the build's latency for step 4";
+    e2e::Pixels p;
+    ASSERT_TRUE(e2e::CaptureClient(w, &p));
+    e2e::SavePng(p, Shot(B(), "standard"));
+    EXPECT_TRUE(Clear(p));
+    // Moving over the page and pressing beside the knob and the button change nothing.
+    ASSERT_TRUE(e2e::RealMove(w, 300, 200));
+    ASSERT_TRUE(e2e::RealClick(w, KnobX(4) + 20, kKnobY));
+    ASSERT_TRUE(e2e::RealClick(w, 395, kButtonY));
+    e2e::Pause(300);
+    EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, B().key));
+    EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, kTkv.key64));
+    EXPECT_EQ(m_utility->Close(), 0u);
+    EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, B().key)) << "nor on closing";
+}
+
+TEST_P(AsioPage, Drag60PixelsRightSavesStep14ForTheDriver) {
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    Drag(w, 4, 60);
+    e2e::Pixels p = WaitShowing(w, 14);
+    e2e::SavePng(p, Shot(B(), "step14"));
+    EXPECT_TRUE(ShowsStep(p, B(), 14)) << "896 Sample and its latency";
+    DWORD value = 0;
+    ASSERT_TRUE(Stored(&value));
+    EXPECT_EQ(value, 14u);
+    if (B().key64) {
+        ASSERT_TRUE(e2e::RegGetDword(HKEY_CURRENT_USER, B().key64, L"blockNum", &value))
+            << "a 32-bit program on 64-bit Windows also writes the 64-bit driver's key";
+        EXPECT_EQ(value, 14u);
+    } else {
+        EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, kTkv.key64));
+        EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, L"SOFTWARE\\BRX-S4 ASIO 64bit"));
+    }
+    EXPECT_EQ(sim::QueryPreferredBufferSize(DriverName()), 896);
+    EXPECT_EQ(m_utility->Close(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, AsioPage, ::testing::Values(kTkv, kBrx),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ TKV-LUMI build
+
+// The button's rectangle, x 206 to 388 and y 398 to 422, of a picture of the window.
+e2e::Pixels ButtonOf(const e2e::Pixels& window) {
+    e2e::Pixels b;
+    b.width = 183;
+    b.height = 25;
+    for (int y = 398; y < 423; ++y)
+        for (int x = 206; x < 389; ++x) b.bgra.push_back(window.bgra[y * window.width + x]);
+    return b;
+}
+
+class TkvAsioPage : public AsioPageBase {
+protected:
+    void SetUp() override { Prepare(kTkv); }
+};
+
+struct DragCase {
+    const char* name;
+    int dx;
+    int step;
+};
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+
+class TkvDrag : public TkvAsioPage, public ::testing::WithParamInterface<DragCase> {};
+
+// Only the horizontal distance from the press point counts, divided by 6 toward zero,
+// and the step stays within 1 to 30. Every move saves, also one that keeps the step.
+TEST_P(TkvDrag, EndsAtTheStepOfTheDistance) {
+    const DragCase& c = GetParam();
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    Drag(w, 4, c.dx);
+    e2e::Pixels p = WaitShowing(w, c.step);
+    EXPECT_TRUE(ShowsStep(p, kTkv, c.step));
+    DWORD value = 0;
+    ASSERT_TRUE(Stored(&value)) << "a drag saves on every move";
+    EXPECT_EQ(value, static_cast<DWORD>(c.step));
+    ASSERT_TRUE(e2e::RegGetDword(HKEY_CURRENT_USER, kTkv.key64, L"blockNum", &value));
+    EXPECT_EQ(value, static_cast<DWORD>(c.step));
+    EXPECT_EQ(sim::QueryPreferredBufferSize(DriverName()), 64 * c.step);
+}
+
+const DragCase kDragCases[] = {
+    {"Right60", 60, 14},
+    {"Left100", -100, 1},
+    // The screen ends some 650 pixels right of the knob: far past step 30.
+    {"RightToTheScreenEdge", 1000, 30},
+    {"Right5KeepsTheStep", 5, 4},
+    {"Left5KeepsTheStep", -5, 4},
+    {"Left6", -6, 3},
+};
+INSTANTIATE_TEST_SUITE_P(Distances, TkvDrag, ::testing::ValuesIn(kDragCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TkvAsioPage, StandardSettingResetsOnlyWhenReleasedOverTheButton) {
+    Store(20);
+    HWND w = Start(20);
+    ASSERT_NE(w, nullptr);
+    e2e::Pixels normal, hover, p;
+    ASSERT_TRUE(e2e::RealMove(w, 300, 460));
+    e2e::Pause(150);
+    ASSERT_TRUE(e2e::CaptureClient(w, &normal));
+
+    // Hover face over the button only: not at x 395 on its row.
+    ASSERT_TRUE(e2e::RealMove(w, kButtonX, kButtonY));
+    const e2e::Pixels normalButton = ButtonOf(normal);
+    ASSERT_TRUE(pages::CaptureWhen(w, &hover, [&](const e2e::Pixels& px) {
+        return !e2e::BlockMatches(px, 206, 398, normalButton);
+    })) << "the hover face";
+    e2e::SavePng(hover, Shot(kTkv, "hover"));
+    ASSERT_TRUE(e2e::RealMove(w, 395, kButtonY));
+    EXPECT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
+        return e2e::BlockMatches(px, 206, 398, normalButton);
+    })) << "no hover face at x 395";
+
+    // Pressed, then released 10 pixels right of the button: nothing changes.
+    ASSERT_TRUE(pages::RealPress(w, kButtonX, kButtonY));
+    ASSERT_TRUE(pages::RealDragTo(w, kButtonX, kButtonY, 398, kButtonY));
+    ASSERT_TRUE(pages::RealRelease());
+    e2e::Pause(300);
+    DWORD value = 0;
+    ASSERT_TRUE(Stored(&value));
+    EXPECT_EQ(value, 20u);
+    ASSERT_TRUE(e2e::CaptureClient(w, &p));
+    EXPECT_TRUE(ShowsStep(p, kTkv, 20));
+
+    // Pressed and released over it: step 4, saved under both keys, shown.
+    ASSERT_TRUE(e2e::RealClick(w, kButtonX, kButtonY));
+    p = WaitShowing(w, 4);
+    EXPECT_TRUE(ShowsStep(p, kTkv, 4));
+    ASSERT_TRUE(Stored(&value));
+    EXPECT_EQ(value, 4u);
+    ASSERT_TRUE(e2e::RegGetDword(HKEY_CURRENT_USER, kTkv.key64, L"blockNum", &value));
+    EXPECT_EQ(value, 4u);
+    EXPECT_EQ(sim::QueryPreferredBufferSize(DriverName()), 256);
+}
+
+struct StoredCase {
+    const char* name;
+    DWORD stored;
+    int shown;
+};
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+class TkvStored : public TkvAsioPage, public ::testing::WithParamInterface<StoredCase> {};
+
+// Read, not written back: 1 to 64 are taken, anything else shows step 4.
+TEST_P(TkvStored, ShowsTheStoredStepOrTheStandardOne) {
+    const StoredCase& c = GetParam();
+    Store(static_cast<int>(c.stored));
+    HWND w = Start(c.shown);
+    ASSERT_NE(w, nullptr) << "shows step " << c.shown;
+    e2e::Pixels p;
+    ASSERT_TRUE(e2e::CaptureClient(w, &p));
+    EXPECT_TRUE(ShowsKnobAt(p, c.shown)) << "the knob at x " << 6 * c.shown + 312;
+    EXPECT_EQ(m_utility->Close(), 0u);
+    DWORD value = 0;
+    ASSERT_TRUE(Stored(&value));
+    EXPECT_EQ(value, c.stored) << "not written back";
+}
+
+const StoredCase kStoredCases[] = {
+    {"Forty", 40, 40}, {"SixtyFour", 64, 64}, {"One", 1, 1},
+    {"Zero", 0, 4},    {"SixtyFive", 65, 4},  {"MinusOne", 0xFFFFFFFF, 4},
+};
+INSTANTIATE_TEST_SUITE_P(Values, TkvStored, ::testing::ValuesIn(kStoredCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A stored 40 puts the knob right of the slider; the drag that starts there takes it
+// back to 30 at most, and the old knob does not stay on screen.
+TEST_F(TkvAsioPage, DragFromStoredFortyEndsAtThirtyWithoutAGhostKnob) {
+    Store(40);
+    HWND w = Start(40);
+    ASSERT_NE(w, nullptr);
+    e2e::Pixels p;
+    ASSERT_TRUE(e2e::CaptureClient(w, &p));
+    e2e::SavePng(p, Shot(kTkv, "stored40"));
+    Drag(w, 40, 12);
+    p = WaitShowing(w, 30);
+    EXPECT_TRUE(ShowsStep(p, kTkv, 30));
+    EXPECT_TRUE(ShowsKnobAt(p, 30)) << "one knob, at step 30, nothing left at x 552";
+    DWORD value = 0;
+    ASSERT_TRUE(Stored(&value));
+    EXPECT_EQ(value, 30u);
+}
+
+TEST_F(TkvAsioPage, DriverNotRegisteredVeilsThePageAndIgnoresTheMouse) {
+    ASSERT_TRUE(sim::UnregisterAsioName(sim::StandInOf(kTkv.asio).registeredNameW));
+    m_utility = std::make_unique<Utility>(Utility::Tkv, 0);
+    ASSERT_TRUE(m_utility->Start());
+    HWND w = m_utility->Window();
+    e2e::Pixels p;
+    EXPECT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
+        return ShowsMessage(px, MissingMessage(kTkv));
+    }));
+    e2e::SavePng(p, Shot(kTkv, "not-installed"));
+    Drag(w, 4, 60);
+    ASSERT_TRUE(e2e::RealClick(w, kButtonX, kButtonY));
+    e2e::Pause(300);
+    ASSERT_TRUE(e2e::CaptureClient(w, &p));
+    EXPECT_TRUE(ShowsMessage(p, MissingMessage(kTkv)));
+    EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, kTkv.key)) << "nothing saved";
+    EXPECT_EQ(m_utility->Close(), 0u);
+}
+
+double Ms(ULONGLONG since) { return static_cast<double>(GetTickCount64() - since); }
+
+TEST_F(TkvAsioPage, StreamingVeilsThePageUntilItStops) {
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    std::unique_ptr<sim::StreamingHost> host = sim::StartStreaming(DriverName());
+    ASSERT_NE(host, nullptr);
+    ULONGLONG started = GetTickCount64();
+    e2e::Pixels p;
+    ASSERT_TRUE(pages::CaptureWhen(w, &p, Veiled, 2000));
+    const double veilMs = Ms(started);
+    EXPECT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
+        return ShowsMessage(px, kInUseMessage);
+    }));
+    e2e::SavePng(p, Shot(kTkv, "in-use"));
+    // Timer 1 polls every 100 ms; a loaded machine may add a tick.
+    EXPECT_LT(veilMs, 350.0);
+
+    Drag(w, 4, 60);
+    EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, kTkv.key)) << "the knob ignores the mouse";
+
+    ASSERT_TRUE(host->Stop());
+    started = GetTickCount64();
+    ASSERT_TRUE(pages::CaptureWhen(w, &p, Clear, 2000));
+    const double clearMs = Ms(started);
+    EXPECT_LT(clearMs, 350.0);
+    EXPECT_TRUE(ShowsStep(p, kTkv, 4));
+    printf("veil after %.0f ms, gone after %.0f ms\n", veilMs, clearMs);
+}
+
+// A drag the veil interrupts ends there: the program lets the mouse go and is idle when
+// the veil goes, so moving on with the button still down drags nothing, and the next
+// press drags normally.
+TEST_F(TkvAsioPage, DragInterruptedByTheVeilEndsWithIt) {
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(pages::RealPress(w, KnobX(4), kKnobY));
+    ASSERT_TRUE(pages::RealDragTo(w, KnobX(4), kKnobY, KnobX(4) + 30, kKnobY));
+    WaitShowing(w, 9);
+    std::unique_ptr<sim::StreamingHost> host = sim::StartStreaming(DriverName());
+    ASSERT_NE(host, nullptr);
+    e2e::Pixels p;
+    ASSERT_TRUE(pages::CaptureWhen(w, &p, Veiled, 2000));
+    ASSERT_TRUE(host->Stop());
+    ASSERT_TRUE(pages::CaptureWhen(w, &p, Clear, 2000));
+    // Button still down: these moves would be a drag if the press had survived.
+    ASSERT_TRUE(pages::RealDragTo(w, KnobX(4) + 30, kKnobY, KnobX(4) + 90, kKnobY));
+    e2e::Pause(200);
+    ASSERT_TRUE(pages::RealRelease());
+    e2e::Pause(200);
+    DWORD value = 0;
+    ASSERT_TRUE(Stored(&value));
+    EXPECT_EQ(value, 9u) << "what the drag saved before the veil stays, nothing after";
+    ASSERT_TRUE(e2e::CaptureClient(w, &p));
+    EXPECT_TRUE(ShowsStep(p, kTkv, 9));
+    // The page works as before.
+    Drag(w, 9, -30);
+    p = WaitShowing(w, 4);
+    EXPECT_TRUE(ShowsStep(p, kTkv, 4));
+    ASSERT_TRUE(Stored(&value));
+    EXPECT_EQ(value, 4u);
+}
+
+// The in-use mutex is polled only while the ASIO tab is current: a driver that started
+// streaming while About was shown veils the page at the first tick after the switch,
+// not with the switch itself. The tick falls anywhere in 100 ms after the switch, so
+// the first picture after it is clear in most runs; it is never clear when the page
+// had polled behind About.
+TEST_F(TkvAsioPage, InUseSeenOnlyAtTheFirstTickAfterSwitchingBack) {
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    int clearFirst = 0;
+    const int kTrials = 4;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        ASSERT_TRUE(m_utility->ClickTab(1));
+        e2e::Pixels p;
+        ASSERT_TRUE(pages::CaptureWhen(w, &p, [](const e2e::Pixels& px) {
+            return px.At(38, 300) == pages::kPage;  // About: no outline there
+        }));
+        std::unique_ptr<sim::StreamingHost> host = sim::StartStreaming(DriverName());
+        ASSERT_NE(host, nullptr);
+        e2e::Pause(400);
+        ASSERT_TRUE(e2e::CaptureClient(w, &p));
+        EXPECT_EQ(p.At(38, 300), pages::kPage) << "About is not veiled";
+
+        ASSERT_TRUE(m_utility->ClickTab(0));
+        ASSERT_TRUE(pages::CaptureWhen(w, &p, [](const e2e::Pixels& px) {
+            return px.At(38, 300) != pages::kPage;  // the ASIO page, clear or veiled
+        }));
+        if (Clear(p)) ++clearFirst;
+        ASSERT_TRUE(pages::CaptureWhen(w, &p, Veiled, 1000)) << "veiled by the first tick";
+        ASSERT_TRUE(host->Stop());
+        ASSERT_TRUE(pages::CaptureWhen(w, &p, Clear, 1000));
+    }
+    EXPECT_GT(clearFirst, 0) << "the veil never came after the switch";
+    printf("clear first in %d of %d switches\n", clearFirst, kTrials);
+}
+
+// A driver whose object cannot be created veils the page as missing; once it can be
+// created again, the next switch to the tab shows the page usable.
+TEST_F(TkvAsioPage, DriverThatCanBeCreatedAgainLiftsTheVeil) {
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    const sim::AsioStandIn& s = sim::StandInOf(kTkv.asio);
+    const std::wstring file = sim::InstalledAsioDriverPath(kTkv.asio);
+    ASSERT_TRUE(m_utility->ClickTab(1));
+    ASSERT_TRUE(sim::RegisterInprocServer(s.clsidText, L"C:\\windows\\syswow64\\no-such-driver.dll"));
+    ASSERT_TRUE(m_utility->ClickTab(0));
+    e2e::Pixels p;
+    EXPECT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
+        return ShowsMessage(px, MissingMessage(kTkv));
+    })) << "cannot be created: missing";
+    ASSERT_TRUE(sim::RegisterInprocServer(s.clsidText, file.c_str()));
+    ASSERT_TRUE(m_utility->ClickTab(1));
+    e2e::Pause(200);
+    ASSERT_TRUE(m_utility->ClickTab(0));
+    ASSERT_TRUE(pages::CaptureWhen(w, &p, Clear)) << "usable again";
+    e2e::Pause(300);
+    ASSERT_TRUE(e2e::CaptureClient(w, &p));
+    EXPECT_TRUE(Clear(p)) << "and the in-use poll runs again without veiling it";
+    Drag(w, 4, 60);
+    p = WaitShowing(w, 14);
+    EXPECT_TRUE(ShowsStep(p, kTkv, 14));
+}
+
+}  // namespace
