@@ -26,6 +26,16 @@ void DrawImageRect(Graphics& g, Image* image, int dx, int dy, int dw, int dh, in
     g.DrawImage(image, Rect(dx, dy, dw, dh), sx, sy, sw, sh, UnitPixel, attributes);
 }
 
+// The stretching primitives take the image less its last column (row), so that a
+// 2-pixel middle piece repeats its first one. With GDI+'s default filter a source
+// rectangle ends at a pixel centre and the first column blends into the second over the
+// whole stretch; whole source pixels, sampled as they stand, repeat the first column
+// exactly and copy the other direction one to one.
+void SampleWholePixels(Graphics& g) {
+    g.SetInterpolationMode(InterpolationModeNearestNeighbor);
+    g.SetPixelOffsetMode(PixelOffsetModeHalf);
+}
+
 Font* FontOf(int fontFlag) {
     return fontFlag ? g_gdiplusContext.m_pUiFont : g_gdiplusContext.m_pArialFont;
 }
@@ -42,6 +52,7 @@ void DrawSkinImage(HDC dc, Bitmap* image, int x, int y) {
 void DrawSkinImageInRect(HDC dc, Bitmap* image, int x, int y, int w, int h) {
     if (!image) return;
     Graphics g(dc);
+    SampleWholePixels(g);
     const int W = image->GetWidth(), H = image->GetHeight();
     DrawImageRect(g, image, x, y, w, h, 0, 0, W - 1, H, nullptr);
 }
@@ -49,6 +60,7 @@ void DrawSkinImageInRect(HDC dc, Bitmap* image, int x, int y, int w, int h) {
 void DrawSkinImageStretchH(HDC dc, Bitmap* image, int x, int y, int w) {
     if (!image) return;
     Graphics g(dc);
+    SampleWholePixels(g);
     const int W = image->GetWidth(), H = image->GetHeight();
     DrawImageRect(g, image, x, y, w, H, 0, 0, W - 1, H, nullptr);
 }
@@ -56,6 +68,7 @@ void DrawSkinImageStretchH(HDC dc, Bitmap* image, int x, int y, int w) {
 void DrawSkinImageStretchV(HDC dc, Bitmap* image, int x, int y, int h) {
     if (!image) return;
     Graphics g(dc);
+    SampleWholePixels(g);
     const int W = image->GetWidth(), H = image->GetHeight();
     DrawImageRect(g, image, x, y, W, h, 0, 0, W, H - 1, nullptr);
 }
@@ -74,6 +87,7 @@ void DrawSkinImageStretchHAlpha(HDC dc, Bitmap* image, int x, int y, int w, int 
     Graphics g(dc);
     ImageAttributes attributes;
     SetOpacity(attributes, percent);
+    SampleWholePixels(g);
     const int W = image->GetWidth(), H = image->GetHeight();
     DrawImageRect(g, image, x, y, w, H, 0, 0, W - 1, H, &attributes);
 }

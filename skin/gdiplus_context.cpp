@@ -7,10 +7,18 @@ GdiplusContext::GdiplusContext() : m_input(nullptr, FALSE, FALSE) {
 
     LOGFONTW guiFont{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(LOGFONTW), &guiFont);
-    m_pUiFont = new Gdiplus::Font(guiFont.lfFaceName, 12.0f, Gdiplus::FontStyleRegular,
-                                  Gdiplus::UnitPixel, nullptr);
-    m_pArialFont = new Gdiplus::Font(L"Arial", 12.0f, Gdiplus::FontStyleRegular,
-                                     Gdiplus::UnitPixel, nullptr);
+    m_pUiFont = NewContextFont(guiFont.lfFaceName);
+    m_pArialFont = NewContextFont(L"Arial");
+}
+
+Gdiplus::Font* NewContextFont(const wchar_t* face) {
+    using namespace Gdiplus;
+    Font* font = new Font(face, 12.0f, FontStyleRegular, UnitPixel, nullptr);
+    if (!font || font->GetLastStatus() == Ok) return font;
+    // mingw's Font leaves a face it cannot find without a font; GDI+'s own falls back
+    // to the generic sans-serif family, and the text primitives rely on that.
+    delete font;
+    return new Font(FontFamily::GenericSansSerif(), 12.0f, FontStyleRegular, UnitPixel);
 }
 
 GdiplusContext::~GdiplusContext() {

@@ -23,6 +23,11 @@ public:
     Gdiplus::Font* m_pArialFont = nullptr;  // "Arial", 12 px
 };
 
+// A 12-pixel regular font of the face; a face that GDI+ cannot find or make a font
+// from gives the generic sans-serif family. Null only when the object cannot be
+// allocated.
+Gdiplus::Font* NewContextFont(const wchar_t* face);
+
 // Defined, with the application object right after it, in the program's globals.
 extern GdiplusContext g_gdiplusContext;
 
