@@ -38,10 +38,10 @@ void CQuorvelDlg::RefreshVersionInfo() {
             // Windows without the Sysnative alias: look through System32 with the
             // redirection switched off for this one read.
             HMODULE kernel = ::GetModuleHandleW(L"kernel32");
-            auto disable = reinterpret_cast<Wow64DisableFn>(
-                reinterpret_cast<void*>(::GetProcAddress(kernel, "Wow64DisableWow64FsRedirection")));
-            auto revert = reinterpret_cast<Wow64RevertFn>(
-                reinterpret_cast<void*>(::GetProcAddress(kernel, "Wow64RevertWow64FsRedirection")));
+            auto disable = reinterpret_cast<Wow64DisableFn>(reinterpret_cast<void*>(
+                ::GetProcAddress(kernel, "Wow64DisableWow64FsRedirection")));
+            auto revert = reinterpret_cast<Wow64RevertFn>(reinterpret_cast<void*>(
+                ::GetProcAddress(kernel, "Wow64RevertWow64FsRedirection")));
             if (disable && revert) {
                 PVOID previous = nullptr;
                 if (disable(&previous)) {

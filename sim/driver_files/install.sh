@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the driver files whose versions the About page compares, with agreeing
-# versions:  install.sh BUILD_DIR [tkv|brx]
+# Installs the driver files whose versions the About page compares, both at product
+# version 1.210.000.000:  install.sh BUILD_DIR [tkv|brx]
 #   <64-bit system folder>\Drivers\<product>Audio64.sys   the kernel driver file
 #   <32-bit system folder>\<product>_ASIO.dll             the ASIO driver file
+# The ASIO driver's own hook (run before this one) installs its DLL, which carries that
+# version; the kernel driver stand-in is built with it.
 set -euo pipefail
 build="$1"
 case "${2:-tkv}" in
@@ -10,11 +12,7 @@ case "${2:-tkv}" in
   brx) product="BRX-S4" ;;
   *) echo "usage: $0 BUILD_DIR [tkv|brx]" >&2; exit 2 ;;
 esac
-export WINEPREFIX="$build/wineprefix"
-export WINEDEBUG="${WINEDEBUG:--all}"
-windows="$WINEPREFIX/drive_c/windows"
-version="1.210.000.000"
-tool="$build/sim/driver_files/set-product-version.exe"
+windows="$build/wineprefix/drive_c/windows"
 
 mkdir -p "$windows/system32/drivers"
 kernel="$windows/system32/drivers/${product}Audio64.sys"
@@ -22,11 +20,7 @@ cp "$build/sim/driver_files/kernel-driver-stub.sys" "$kernel"
 
 asio="$windows/syswow64/${product}_ASIO.dll"
 if [ ! -f "$asio" ]; then
-  # The ASIO driver's own hook puts it there; without it the stand-in kernel driver
-  # file serves as the ASIO driver file too.
+  # Without the ASIO driver stand-in, the About page still gets a file to compare.
   cp "$build/sim/driver_files/kernel-driver-stub.sys" "$asio"
 fi
-
-winpath() { echo "Z:${1//\//\\}"; }
-wine "$tool" "$(winpath "$kernel")" "$version"
-wine "$tool" "$(winpath "$asio")" "$version"
+echo "installed ${product}Audio64.sys"

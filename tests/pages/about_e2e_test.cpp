@@ -46,6 +46,8 @@ bool ShowsVersion(const e2e::Pixels& p, const wchar_t* shown) {
            ShowsRule(p);
 }
 
+bool ShowsVersion121(const e2e::Pixels& p) { return ShowsVersion(p, L": 1.210"); }
+
 bool ShowsReinstall(const e2e::Pixels& p) {
     return pages::ShowsText(p, ReinstallMessage()) && ShowsNoRule(p);
 }
@@ -132,10 +134,11 @@ TEST(AboutPaths, KernelDriverOnlyInThe64BitFolderIsFound) {
     ASSERT_TRUE(tkv.Start());
     e2e::Pixels p;
     EXPECT_TRUE(pages::CaptureWhen(tkv.Window(), &p,
-                                   [](const e2e::Pixels& px) { return ShowsVersion(px, L": 1.210"); }));
+                                   ShowsVersion121));
 }
 
-// The files are read again on every switch to the tab, and only then.
+// The files are read again on every switch to the tab, and only then. (The kernel
+// driver file is the one replaced: the ASIO driver file may be loaded by the program.)
 TEST(AboutRefresh, FileReplacedWhileRunningShowsAfterSwitchingAwayAndBack) {
     DriverFiles files;
     ASSERT_TRUE(files.Set(DriverFiles::Kernel, L"1.210.000.000"));
@@ -144,7 +147,7 @@ TEST(AboutRefresh, FileReplacedWhileRunningShowsAfterSwitchingAwayAndBack) {
     ASSERT_TRUE(tkv.Start());
     HWND w = tkv.Window();
     e2e::Pixels p;
-    ASSERT_TRUE(pages::CaptureWhen(w, &p, [](const e2e::Pixels& px) { return ShowsVersion(px, L": 1.210"); }));
+    ASSERT_TRUE(pages::CaptureWhen(w, &p, ShowsVersion121));
     e2e::SavePng(p, e2e::ScreenshotPath(L"about-version"));
 
     ASSERT_TRUE(files.Set(DriverFiles::Kernel, L"1.210.000.001"));
@@ -161,11 +164,11 @@ TEST(AboutRefresh, FileReplacedWhileRunningShowsAfterSwitchingAwayAndBack) {
     EXPECT_TRUE(pages::CaptureWhen(w, &p, ShowsReinstall)) << "the new kernel version";
     e2e::SavePng(p, e2e::ScreenshotPath(L"about-reinstall"));
 
-    ASSERT_TRUE(files.Set(DriverFiles::Asio, L"1.210.000.001"));
+    ASSERT_TRUE(files.Set(DriverFiles::Kernel, L"1.210.000.000"));
     ASSERT_TRUE(tkv.ClickTab(kAsioTab));
     e2e::Pause(200);
     ASSERT_TRUE(tkv.ClickTab(kAboutTab));
-    EXPECT_TRUE(pages::CaptureWhen(w, &p, [](const e2e::Pixels& px) { return ShowsVersion(px, L": 1.210"); }))
+    EXPECT_TRUE(pages::CaptureWhen(w, &p, ShowsVersion121))
         << "agreeing again";
     EXPECT_EQ(tkv.Close(), 0u);
 }

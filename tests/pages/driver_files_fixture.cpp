@@ -1,5 +1,6 @@
 #include "tests/pages/driver_files_fixture.h"
 
+#include "sim/asio_driver/asio_standin.h"
 #include "sim/driver_files/version_resource.h"
 #include "tests/e2e/harness.h"
 
@@ -29,7 +30,12 @@ bool WriteAll(const std::wstring& path, const std::vector<char>& data) {
     return ok && put == data.size();
 }
 
-std::wstring Stub() { return e2e::BuildDir() + L"/sim/driver_files/kernel-driver-stub.sys"; }
+// What each file is made from: the kernel driver stand-in, and the stand-in ASIO driver
+// as built.
+std::wstring Source(DriverFiles::File file) {
+    if (file == DriverFiles::Asio) return sim::BuiltAsioDriverPath();
+    return e2e::BuildDir() + L"/sim/driver_files/kernel-driver-stub.sys";
+}
 
 }  // namespace
 
@@ -60,12 +66,12 @@ bool DriverFiles::Set(File file, const wchar_t* version, const wchar_t* table) {
         DeleteFileW(m_path[file].c_str());
         return GetFileAttributesW(m_path[file].c_str()) == INVALID_FILE_ATTRIBUTES;
     }
-    if (!CopyFileW(Stub().c_str(), m_path[file].c_str(), FALSE)) return false;
+    if (!CopyFileW(Source(file).c_str(), m_path[file].c_str(), FALSE)) return false;
     return driver_files::WriteProductVersion(m_path[file].c_str(), version, table) != FALSE;
 }
 
 bool DriverFiles::SetWithoutVersion(File file) {
-    if (!CopyFileW(Stub().c_str(), m_path[file].c_str(), FALSE)) return false;
+    if (!CopyFileW(Source(file).c_str(), m_path[file].c_str(), FALSE)) return false;
     return driver_files::RemoveVersionResource(m_path[file].c_str()) != FALSE;
 }
 

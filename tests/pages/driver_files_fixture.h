@@ -17,7 +17,8 @@ public:
     DriverFiles(const DriverFiles&) = delete;
     DriverFiles& operator=(const DriverFiles&) = delete;
 
-    // The file as a PE with this ProductVersion under `table`; null: no file at all.
+    // The file (the kernel driver stand-in, or the stand-in ASIO driver) with this
+    // ProductVersion under `table`; null: no file at all.
     bool Set(File file, const wchar_t* version, const wchar_t* table = L"040904B0");
     // The file without any version resource.
     bool SetWithoutVersion(File file);
