@@ -211,6 +211,28 @@ def mixer_page(img, pic, x, y, out, frame=None):
         img.image(pic["pulldown_arrow"], x + 554, y + 439)
 
 
+def caution_box(img, pic, x, y):
+    """The MIXER OUTPUT page's caution box after a choice the mixer warns about."""
+    nine_slice(img, pic, x + 88, y + 144, x + 506, y + 275)
+    img.rect(x + 103, y + 145, 388, 110, BOX)
+    img.frame(x + 102, y + 144, 390, 112, (0x60, 0x60, 0x60))
+    for i, line in enumerate(["TO SEND THE MIXER'S SIGNAL OVER USB,", "SET THE CHANNEL'S INPUT SELECTOR",
+                              "ON THE MIXER TO USB."]):
+        img.text(x + 200, y + 174 + 14 * i, line, (0x50, 0x50, 0x50))
+    img.image(pic["INPUTSELECTOR"], x + 116, y + 157)
+
+
+def about_page(img, pic, x, y):
+    header(img, pic, x, y, ["ASIO", "ABOUT"], 1)
+    img.rect(x, y + 85, 595, 441, PAGE)
+    img.image(pic["tool-icon"], x + 38, y + 115)
+    img.text(x + 98, y + 136, "TKV-LUMI SETTING UTILITY", INK)
+    img.text(x + 36, y + 239, "VERSION", INK)
+    img.text(x + 168, y + 239, ": 1.210", INK)
+    img.rect(x + 38, y + 253, 518, 1, BLACK)
+    img.text(x + 200, y + 496, "(C) 2026 CORVANE INC.", INK)
+
+
 def pulldown_list(img, pic, x, y, rows, current, hover):
     """A send-pair list (body 187 wide) with its top-left body corner at (x, y)."""
     W, H = 187 + 28, 18 * len(rows) + 31
@@ -237,41 +259,79 @@ def landing(name):
     return PAGE
 
 
+SECTIONS = [
+    ("HEADER AND TAB STRIP", lambda n: n == "logo" or n.startswith("tab_")),
+    ("ASIO PAGE", lambda n: n in ("L_LINE", "SLIDER_BASE", "SLIDER_KNOB") or n.startswith("BUTTON_")),
+    ("SHADOW FRAME (9-SLICE)", lambda n: n.startswith("PLDWN_SHADOW_")),
+    ("ABOUT PAGE AND PULL-DOWN LISTS", lambda n: n in ("tool-icon", "pulldown_arrow", "pldwn_check_normal",
+                                                    "pldwn_check_focus")),
+    ("MIXER PAGES: PICTURES", lambda n: n in ("mixer", "pc", "centerline", "INPUTSELECTOR", "connect_in",
+                                              "connect_out", "caution")),
+    ("MIXER PAGES: ROUTES", lambda n: n.startswith("route_")),
+    ("MIXER OUTPUT: ROUTE FRAMES", lambda n: n.startswith("frame_")),
+]
+
+
+# Tall hairlines show a band of their rows at 4:1 (the full height at 1:1).
+ZOOM_ROWS = {"centerline": (60, 140)}
+
+
+def _zoom_rows(name, h):
+    return ZOOM_ROWS.get(name, (0, h))
+
+
+def _card_size(w, h, name):
+    z0, z1 = _zoom_rows(name, h)
+    cw = max(5 * w + 44, pixel_text_width(name.upper(), 2) + 24, 220)
+    return cw, max(4 * (z1 - z0), h) + 74
+
+
+def _layout(catalogue, width):
+    """Cards flowed into rows, a new row at each section."""
+    placed = []
+    y = 0
+    for title, member in SECTIONS:
+        y += 36
+        placed.append(("title", title, 0, y - 26))
+        x, row_h = 0, 0
+        for name, w, h, alpha, builds in catalogue:
+            if not member(name):
+                continue
+            cw, ch = _card_size(w, h, name)
+            if x and x + cw > width:
+                y += row_h + 12
+                x, row_h = 0, 0
+            placed.append(("card", (name, w, h, alpha, builds, cw), x, y))
+            x += cw + 12
+            row_h = max(row_h, ch)
+        y += row_h + 24
+    return placed, y
+
+
 def build(pics, catalogue):
     """pics: name -> Picture; catalogue: (name, w, h, alpha, builds) rows."""
     width = 2580
-    # Cards: every image at 1:1 and 4:1.
-    cards = []
-    for name, w, h, alpha, builds in catalogue:
-        cw = max(w + 4 * w + 48, pixel_text_width(name.upper(), 2) + 40, 300)
-        ch = 4 * h + 74
-        cards.append((name, w, h, alpha, builds, cw, ch))
-    # Flow the cards into rows.
-    rows, row, rw = [], [], 0
-    for card in cards:
-        if row and rw + card[5] + 16 > width - 48:
-            rows.append(row)
-            row, rw = [], 0
-        row.append(card)
-        rw += card[5] + 16
-    rows.append(row)
-    top = 96 + 2 * (526 + 48) + 40
-    height = top + sum(max(c[6] for c in r) + 16 for r in rows) + 40
+    margin = 24
+    placed, cards_h = _layout(catalogue, width - 2 * margin)
+    top = 96 + 2 * (526 + 48) + 24
+    height = top + cards_h + 24
     img = Image8(width, height, SHEET)
     img.rect(0, 0, width, 72, BLACK)
+    img.rect(0, 72, width, 2, BLUE)
     img.image(pics["logo"], 24, 21)
     img.text(200, 26, "SKIN IMAGES   REVIEW SHEET", LABEL, 3)
-    img.text(width - pixel_text_width("60 IMAGES - 31 IN BOTH PROGRAMS, 29 IN BRX-S4 ONLY", 2) - 24, 32,
-             "60 IMAGES - 31 IN BOTH PROGRAMS, 29 IN BRX-S4 ONLY", DIM, 2)
-    # Assembled: the pages as the painters lay the pieces out (texts stood in
-    # by pixel letters).
+    note = "60 IMAGES: 31 IN BOTH PROGRAMS, 29 IN BRX-S4 ONLY"
+    img.text(width - pixel_text_width(note, 2) - 24, 32, note, DIM, 2)
+    # Assembled: the pages as the painters lay the pieces out, the texts stood
+    # in by pixel letters.
     y = 96
-    img.text(24, y - 14, "ASSEMBLED AT 1:1", DIM, 1)
+    img.text(24, y - 14, "ASSEMBLED AT 1:1 AS THE PAGES DRAW THEM (TEXTS STOOD IN BY PIXEL LETTERS)", DIM, 1)
     x = 24
     asio_page(img, pics, x, y, False)
     asio_page(img, pics, x + 595 + 40, y, True)
     mixer_page(img, pics, x + 2 * (595 + 40), y, False, "frame_inputselector")
-    mixer_page(img, pics, x + 3 * (595 + 40), y, True, "frame_CFA")
+    mixer_page(img, pics, x + 3 * (595 + 40), y, True, None)
+    caution_box(img, pics, x + 3 * (595 + 40), y)
     y2 = y + 526 + 48
     mixer_page(img, pics, x, y2, True, None)
     pulldown_list(img, pics, x + 402, y2 + 318, ["CH1 TIMECODE", "CH1 POST FADER"], 0, 0)
@@ -281,38 +341,52 @@ def build(pics, catalogue):
              "frame_CH1FD", "frame_CH2FD", "frame_CFA", "frame_CFB"]
     for i, n in enumerate(names):
         cx = fx + (i % 5) * 236
-        cy = y2 + (i // 5) * 262
+        cy = y2 + (i // 5) * 264
         img.rect(cx, cy, 224, 250, PAGE)
-        img.image(pics["INPUTSELECTOR"], cx + 8 + 141, cy + 30 + 20)
+        if n == "frame_inputselector":
+            img.image(pics["INPUTSELECTOR"], cx + 8 + 141, cy + 30 + 20)
         img.image(pics["mixer"], cx + 8, cy + 30)
         img.image(pics[n], cx + 8, cy + 30)
         img.text(cx + 8, cy + 10, n.upper(), INK, 1)
-    # Button states and tab configurations.
+    about_page(img, pics, fx + 5 * 236 + 24, y2)
+    # Button states.
     bx = fx + 4 * 236
-    by = y2 + 262
+    by = y2 + 264
     img.rect(bx, by, 224, 250, PAGE)
     for i, (st, fg) in enumerate((("NORMAL", PAGE), ("OVER", PAGE), ("ON", INK))):
-        _three_slice(img, pics, "BUTTON_%s_L" % st, "BUTTON_%s_C" % st, "BUTTON_%s_R" % st, bx + 20, by + 30 + 40 * i, 143)
+        _three_slice(img, pics, "BUTTON_%s_L" % st, "BUTTON_%s_C" % st, "BUTTON_%s_R" % st,
+                     bx + 20, by + 40 + 44 * i, 143)
         w = pixel_text_width("STANDARD SETTING")
-        img.text(bx + 40 + (143 - w) // 2, by + 39 + 40 * i, "STANDARD SETTING", fg)
+        img.text(bx + 40 + (143 - w) // 2, by + 49 + 44 * i, "STANDARD SETTING", fg)
+        img.text(bx + 20, by + 30 + 44 * i, {"NORMAL": "NORMAL", "OVER": "HOVER", "ON": "PRESSED"}[st],
+                 (0x60, 0x60, 0x60), 1)
     img.text(bx + 8, by + 10, "BUTTON STATES", INK, 1)
 
-    # Every image.
-    y = top
-    img.text(24, y - 18, "EVERY IMAGE AT 1:1 AND 4:1, ON THE COLOUR IT IS DRAWN ON", DIM, 1)
-    for r in rows:
-        x = 24
-        rh = max(c[6] for c in r)
-        for name, w, h, alpha, builds, cw, ch in r:
-            img.rect(x, y, cw, rh, CARD)
-            img.text(x + 12, y + 12, name.upper(), LABEL, 2)
-            info = "%d x %d  %s  %s" % (w, h, "RGBA" if alpha else "RGB", "BOTH" if builds == "both" else "BRX-S4")
-            img.text(x + 12, y + 34, info, BLUE if builds == "both" else DIM, 1)
-            bg = landing(name)
-            img.rect(x + 12, y + 52, w + 8, h + 8, bg)
-            img.image(pics[name], x + 16, y + 56)
-            img.rect(x + 28 + w, y + 52, 4 * w + 8, 4 * h + 8, bg)
-            img.image(pics[name], x + 32 + w, y + 56, scale=4)
-            x += cw + 16
-        y += rh + 16
+    # Every image, by the part of the program that draws it.
+    img.text(24, top - 16, "EVERY IMAGE AT 1:1 AND 4:1 ON THE COLOUR IT IS DRAWN ON", DIM, 1)
+    row_bottom = {}
+    for kind, what, px, py in placed:
+        if kind == "card":
+            name, w, h, alpha, builds, cw = what
+            row_bottom[py] = max(row_bottom.get(py, 0), _card_size(w, h, name)[1])
+    for kind, what, px, py in placed:
+        x, y = margin + px, top + py
+        if kind == "title":
+            img.text(x, y, what, BLUE, 2)
+            img.rect(x, y + 18, width - 2 * margin, 1, (0x3A, 0x3E, 0x45))
+            continue
+        name, w, h, alpha, builds, cw = what
+        rh = row_bottom[py]
+        img.rect(x, y, cw, rh, CARD)
+        img.text(x + 12, y + 12, name.upper(), LABEL, 2)
+        info = "%d x %d  %s  %s" % (w, h, "RGBA" if alpha else "RGB", "BOTH" if builds == "both" else "BRX-S4")
+        img.text(x + 12, y + 34, info, DIM, 1)
+        bg = landing(name)
+        img.rect(x + 12, y + 52, w + 8, h + 8, bg)
+        img.image(pics[name], x + 16, y + 56)
+        z0, z1 = _zoom_rows(name, h)
+        img.rect(x + 28 + w, y + 52, 4 * w + 8, 4 * (z1 - z0) + 8, bg)
+        img.image(pics[name], x + 32 + w, y + 56, src=(0, z0, w, z1 - z0), dst_w=4 * w, dst_h=4 * (z1 - z0))
+        if (z0, z1) != (0, h):
+            img.text(x + 44 + 5 * w, y + 56, "4:1 ROWS %d-%d" % (z0, z1 - 1), DIM, 1)
     return img
