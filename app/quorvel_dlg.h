@@ -198,12 +198,26 @@ public:
     void InputAudioChanged(int pair, int index);
     void BoostLevelChanged(int index);
     void MidiChannelChanged(int index);
+    void UnregisterSetupCallbacks();
+
+    // ---- choices made in the pull-down lists
+    void ApplyPopMenuChoice(PopMenuKind kind, int row);
+    void ApplyMidiChannelChoice(int index);
+    // The pull-down labels, rendered from a library text into an emptied bitmap.
+    void RenderChannelLabel(int pair, const wchar_t* text);
+    void RenderLevelLabel(const wchar_t* text);
+    void RenderMidiChannelLabelText(const wchar_t* text);
 
     CString m_strDevicePaths[kMaxDevicePaths];
     int m_nDevicePaths = 0;
 
     int m_nSetupLibState = 0;
-    int m_nProductId = 0;
+    // What every library call carries when the library names no product: an id no
+    // product has, so that a library refuses the calls rather than act on another one.
+    int m_nProductId = -1;
+    // Set once the callbacks are unregistered: notifications still on their way are
+    // dropped from then on.
+    int m_bSetupCallbacksOff = 0;
     int m_bConnected = 0;
     int m_bLastConnected = 0;
     short m_nSelectorPos[3] = {-1, -1, -1};
@@ -211,5 +225,17 @@ public:
     int m_nChannelChoice[3] = {};
     int m_nLevelChoice = 0;
     int m_nMidiChannel = 0;
+
+    // Pull-down labels and list row pictures ([0] normal, [1] highlighted).
+    static constexpr int kSourceItemCapacity = 32;  // all three pairs together
+    static constexpr int kBoostItemCapacity = 4;
+    static constexpr int kMidiItemCapacity = 16;
+    TextBitmap m_bmpChannelLabel[3];
+    TextBitmap m_bmpLevelLabel;
+    TextBitmap m_bmpMidiChannelLabel;
+    TextBitmap m_bmpSourceItem[2][kSourceItemCapacity];
+    int m_nSourceItemFirst[3] = {};
+    TextBitmap m_bmpBoostItem[2][kBoostItemCapacity];
+    TextBitmap m_bmpMidiItem[2][kMidiItemCapacity];
 #endif
 };

@@ -1,0 +1,40 @@
+// The mixer pages' pull-down lists: how many rows each kind has, and where a choice goes.
+#include <algorithm>
+
+#include "app/quorvel_dlg.h"
+#include "mixer/setup_library.h"
+
+// The library's count, held to the row pictures the dialog has for the kind: a list
+// never reads a picture that does not exist. An unanswered query gives no rows.
+int CQuorvelDlg::PopMenuRowCount(int kind) {
+    int count = 0;
+    int capacity = 0;
+    switch (kind) {
+    case PopMenuChannel:
+    case PopMenuChannel + 1:
+    case PopMenuChannel + 2: {
+        const int pair = kind - PopMenuChannel;
+        ZKT_GetNumOfInputAudioIndex(m_nProductId, pair, &count);
+        capacity = kSourceItemCapacity - std::clamp(m_nSourceItemFirst[pair], 0,
+                                                    kSourceItemCapacity);
+        break;
+    }
+    case PopMenuLevel:
+        ZKT_GetNumOfBoostLevelIndex(m_nProductId, &count);
+        capacity = kBoostItemCapacity;
+        break;
+    case PopMenuMidi:
+        ZKT_GetNumOfMidiChannelIndex(m_nProductId, &count);
+        capacity = kMidiItemCapacity;
+        break;
+    default: return 0;
+    }
+    return std::clamp(count, 0, capacity);
+}
+
+void CQuorvelDlg::ApplyListChoice(int kind, int row) {
+    if (kind == PopMenuMidi)
+        ApplyMidiChannelChoice(row);
+    else if (kind >= PopMenuChannel && kind <= PopMenuLevel)
+        ApplyPopMenuChoice(static_cast<PopMenuKind>(kind), row);
+}
