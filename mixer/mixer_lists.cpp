@@ -1,4 +1,5 @@
-// The mixer pages' pull-down lists: how many rows each kind has, and where a choice goes.
+// The mixer pages' pull-down lists: how many rows each kind has, the picture of each
+// row, and where a choice goes.
 #include <algorithm>
 
 #include "app/quorvel_dlg.h"
@@ -30,6 +31,23 @@ int CQuorvelDlg::PopMenuRowCount(int kind) {
     default: return 0;
     }
     return std::clamp(count, 0, capacity);
+}
+
+TextBitmap* CQuorvelDlg::PopMenuItemPicture(int kind, int variant, int row) {
+    if (variant < 0 || variant > 1 || row < 0 || row >= kSourceItemCapacity) return nullptr;
+    switch (kind) {
+    case PopMenuChannel:
+    case PopMenuChannel + 1:
+    case PopMenuChannel + 2: {
+        // The three pairs' pictures are packed one pair after the other.
+        const int index = m_nSourceItemFirst[kind - PopMenuChannel] + row;
+        return index >= 0 && index < kSourceItemCapacity ? &m_bmpSourceItem[variant][index]
+                                                         : nullptr;
+    }
+    case PopMenuLevel: return row < kBoostItemCapacity ? &m_bmpBoostItem[variant][row] : nullptr;
+    case PopMenuMidi: return row < kMidiItemCapacity ? &m_bmpMidiItem[variant][row] : nullptr;
+    default: return nullptr;
+    }
 }
 
 void CQuorvelDlg::ApplyListChoice(int kind, int row) {
