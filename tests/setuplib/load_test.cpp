@@ -6,6 +6,8 @@
 
 #include "tests/setuplib/test_support.h"
 
+#include <dbt.h>
+
 using namespace testing_support;
 
 namespace {
@@ -114,6 +116,35 @@ TEST(StandIn, MixerctlChangesAndShowsTheMixer) {
         EXPECT_EQ(Mixerctl(at + wrong), 2u) << std::wstring(wrong).size();
     }
     EXPECT_EQ(Mixerctl(L"--instance bad\\name status"), 2u);
+    EXPECT_EQ(Mixerctl(at + L"remove"), 0u);
+}
+
+LONG g_devNodesChanged = 0;
+
+LRESULT CALLBACK HearDeviceChanges(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DEVICECHANGE && wParam == DBT_DEVNODES_CHANGED) ++g_devNodesChanged;
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// Plugging and unplugging tell the top-level windows, as Windows does for a device.
+TEST(StandIn, PluggingTellsTheWindows) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = &HearDeviceChanges;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QuorvelDeviceListener";
+    RegisterClassW(&wc);
+    HWND listener = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                    nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(listener, nullptr);
+    const std::wstring at = L"--instance " + NewInstance() + L" ";
+    EXPECT_EQ(Mixerctl(at + L"disconnect"), 0u);
+    EXPECT_TRUE(PumpUntil([] { return g_devNodesChanged == 1; }, 5000));
+    EXPECT_EQ(Mixerctl(at + L"connect"), 0u);
+    EXPECT_TRUE(PumpUntil([] { return g_devNodesChanged == 2; }, 5000));
+    EXPECT_EQ(Mixerctl(at + L"--quiet disconnect"), 0u);
+    PumpFor(300);
+    EXPECT_EQ(g_devNodesChanged, 2);
+    DestroyWindow(listener);
     EXPECT_EQ(Mixerctl(at + L"remove"), 0u);
 }
 
