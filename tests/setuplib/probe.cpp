@@ -458,11 +458,19 @@ TEST(Probe, ChoicesReachTheLibrary) {
     dlg.ApplyMidiChannelChoice(5);
     EXPECT_EQ(Trace().size(), lines) << "a repeated choice called the library";
 
+    // A null text from the library is an empty name: the label is rendered, blank.
+    ExpectMixerctl(L"nulltexts on");
+    paints = PaintCount(dlg);
+    dlg.ApplyMidiChannelChoice(9);
+    EXPECT_TRUE(HasPicture(dlg.m_bmpMidiChannelLabel));
+    EXPECT_GT(PaintCount(dlg), paints);
+    ExpectMixerctl(L"nulltexts off");
+
     // The library kept the choices for that user.
     int kept = -1;
     ExpectMixerctl(L"--quiet disconnect");
     EXPECT_EQ(ZKT_GetCurrentMidiChannelIndex2(dlg.m_nProductId, &kept, kUserSid), SetupLibOk);
-    EXPECT_EQ(kept, 5);
+    EXPECT_EQ(kept, 9);
     ::DestroyWindow(dlg.m_hWnd);
     RegCloseKey(user);
     RegDeleteTreeW(HKEY_USERS, kUserSid);
