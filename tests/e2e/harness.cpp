@@ -198,7 +198,19 @@ DWORD CloseAndWait(Process& process, HWND window, DWORD timeoutMs) {
     return code;
 }
 
-void Pause(DWORD ms) { Sleep(ms); }
+void Pause(DWORD ms) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end) return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+}
 
 // ---------------------------------------------------------------- input
 
@@ -476,6 +488,23 @@ ScopedRegValue::~ScopedRegValue() {
                   static_cast<DWORD>(m_data.size()), m_view);
     else
         RegDeleteValueAt(m_root, m_path.c_str(), m_name.c_str(), m_view);
+}
+
+ScopedRegKey::ScopedRegKey(HKEY root, const wchar_t* path, REGSAM view)
+    : m_root(root), m_view(view) {
+    const std::wstring full = path;
+    for (size_t end = 0; end != std::wstring::npos;) {
+        end = full.find(L'\\', end + 1);
+        const std::wstring prefix = full.substr(0, end);
+        if (!RegKeyExists(root, prefix.c_str(), view)) {
+            m_firstMissing = prefix;
+            return;
+        }
+    }
+}
+
+ScopedRegKey::~ScopedRegKey() {
+    if (!m_firstMissing.empty()) RegDeleteKeyTree(m_root, m_firstMissing.c_str(), m_view);
 }
 
 std::wstring CurrentUserSid() {

@@ -60,7 +60,8 @@ void CloseViaCaption(HWND window);
 // (DWORD)-1 when it did not end within the time-out.
 DWORD CloseAndWait(Process& process, HWND window, DWORD timeoutMs = 10000);
 
-// Lets the utility's message loop run for a while.
+// Lets time pass while this thread's own messages are handled (a window of the test,
+// or messages sent to it while another program takes the foreground).
 void Pause(DWORD ms);
 // Waits until the condition holds or the time-out passes; returns the last answer.
 template <class Condition>
@@ -69,7 +70,7 @@ bool WaitFor(Condition condition, DWORD timeoutMs, DWORD stepMs = 20) {
     for (;;) {
         if (condition()) return true;
         if (GetTickCount64() >= end) return false;
-        Sleep(stepMs);
+        Pause(stepMs);
     }
 }
 
@@ -141,6 +142,21 @@ private:
     bool m_existed = false;
     DWORD m_type = 0;
     std::vector<BYTE> m_data;
+};
+
+// Remembers which keys on the path are missing and deletes the first of them, with all
+// under it, on destruction: a test leaves no key behind that it made on the way.
+class ScopedRegKey {
+public:
+    ScopedRegKey(HKEY root, const wchar_t* path, REGSAM view = 0);
+    ScopedRegKey(const ScopedRegKey&) = delete;
+    ScopedRegKey& operator=(const ScopedRegKey&) = delete;
+    ~ScopedRegKey();
+
+private:
+    HKEY m_root;
+    std::wstring m_firstMissing;  // empty when the whole path exists
+    REGSAM m_view;
 };
 
 // The string form of this process's user SID (the user's key under HKEY_USERS).

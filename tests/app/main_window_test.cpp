@@ -1,0 +1,490 @@
+// The real main window of the audio unit, run in this process on its own template,
+// strings and images, so that its state can be read directly: the start-up creates no
+// key, the placement rule, the label fonts, the click areas of the tab strip, keys with
+// a pull-down list open, the ticks of the launch-request check, and the time of a full
+// repaint of each page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/product.h"
+#include "app/quorvel_app.h"
+#include "app/quorvel_dlg.h"
+#include "device/settings_store.h"
+#include "skin/pop_menu.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+const wchar_t kCorvane[] = L"Software\\Corvane";
+const wchar_t kProductPath[] = L"Software\\Corvane\\TKV-LUMI";
+const wchar_t kMachineKey[] = L"Software\\Corvane\\TKV-LUMI";
+constexpr UINT_PTR kWatchdog = 77;
+
+// The main window with a hook at the end of its set-up. The set-up's own steps are
+// reachable from here to run them again under other settings.
+class ProbeDlg : public CQuorvelDlg {
+public:
+    std::function<void(ProbeDlg&)> onInit;
+    bool initDone = false;
+
+    BOOL OnInitDialog() override {
+        BOOL result = CQuorvelDlg::OnInitDialog();
+        initDone = true;
+        ::SetTimer(m_hWnd, kWatchdog, 30000, nullptr);
+        if (onInit) onInit(*this);
+        return result;
+    }
+    // Runs the whole dialog: `body` at the end of the set-up, then closes it.
+    INT_PTR Run(std::function<void(ProbeDlg&)> body) {
+        onInit = [body](ProbeDlg& d) {
+            body(d);
+            ::PostMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        };
+        return DoModal();
+    }
+    void StopTimer1() { ::KillTimer(m_hWnd, 1); }
+
+    using CQuorvelDlg::CreateDialogFonts;
+    using CQuorvelDlg::PlaceWindow;
+    using CQuorvelDlg::SetTitleAndTabCaptions;
+
+protected:
+    void OnTimer(UINT_PTR id) override {
+        if (id == kWatchdog) {
+            EndDialog(-2);
+            return;
+        }
+        CQuorvelDlg::OnTimer(id);
+    }
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override { Clean(); }
+    void TearDown() override { Clean(); }
+    static void Clean() {
+        e2e::RegDeleteKeyTree(HKEY_CURRENT_USER, kCorvane);
+        e2e::RegDeleteKeyTree(HKEY_CURRENT_USER, L"Software\\TKV-LUMI ASIO");
+        e2e::RegDeleteKeyTree(HKEY_CURRENT_USER, L"Software\\TKV-LUMI ASIO 64bit");
+    }
+    static void SetSetting(const wchar_t* name, DWORD value) {
+        ASSERT_TRUE(e2e::RegSetDword(HKEY_CURRENT_USER, kProductPath, name, value));
+    }
+};
+
+TEST_F(MainWindow, TheStartUpReadsCreateNoKey) {
+    ProbeDlg dlg;
+    bool corvane = true, asio = true;
+    dlg.Run([&](ProbeDlg&) {
+        // Timer 1 has not ticked yet: only the set-up's reads have run.
+        corvane = e2e::RegKeyExists(HKEY_CURRENT_USER, kCorvane);
+        asio = e2e::RegKeyExists(HKEY_CURRENT_USER, L"Software\\TKV-LUMI ASIO");
+    });
+    EXPECT_FALSE(corvane);
+    EXPECT_FALSE(asio);
+    // Closing made them.
+    DWORD tab = 99;
+    EXPECT_TRUE(e2e::RegGetDword(HKEY_CURRENT_USER, kProductPath, L"Tab", &tab));
+    EXPECT_EQ(tab, 0u);
+}
+
+TEST_F(MainWindow, TheFrameCarriesItsIconTitleAndCaptionsAndPaintsEverything) {
+    ProbeDlg dlg;
+    dlg.Run([](ProbeDlg& d) {
+        ASSERT_NE(d.m_hIcon, nullptr);
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(d.m_hWnd, WM_GETICON, ICON_BIG, 0)), d.m_hIcon);
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(d.m_hWnd, WM_GETICON, ICON_SMALL, 0)), d.m_hIcon);
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(d.m_hWnd, WM_QUERYDRAGICON, 0, 0)), d.m_hIcon);
+        wchar_t title[256];
+        GetWindowTextW(d.m_hWnd, title, 256);
+        EXPECT_STREQ(title, L"TKV-LUMI Setting Utility");
+        EXPECT_STREQ(d.m_szTabCaptions[0], L"ASIO");
+        EXPECT_STREQ(d.m_szTabCaptions[1], L"About");
+        RECT client;
+        GetClientRect(d.m_hWnd, &client);
+        EXPECT_EQ(client.right, 595);
+        EXPECT_EQ(client.bottom, 526);
+        // The erase does nothing: all of it is painted in WM_PAINT.
+        HDC dc = GetDC(d.m_hWnd);
+        EXPECT_EQ(SendMessageW(d.m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+        ReleaseDC(d.m_hWnd, dc);
+        EXPECT_EQ(SendMessageW(d.m_hWnd, WM_DEVICECHANGE, 7, 0), TRUE);
+        EXPECT_TRUE(IsWindow(d.m_hWnd));
+        // The minimized window paints its icon.
+        ShowWindow(d.m_hWnd, SW_MINIMIZE);
+        RedrawWindow(d.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        ShowWindow(d.m_hWnd, SW_RESTORE);
+
+        // Another language: the title follows it, the tab captions do not.
+        e2e::ScopedRegKey madeKeys(HKEY_LOCAL_MACHINE, kMachineKey, KEY_WOW64_32KEY);
+        e2e::ScopedRegValue saved(HKEY_LOCAL_MACHINE, kMachineKey, L"InstallLanguage", KEY_WOW64_32KEY);
+        ASSERT_TRUE(e2e::RegSetDword(HKEY_LOCAL_MACHINE, kMachineKey, L"InstallLanguage", 0x40C,
+                                     KEY_WOW64_32KEY));
+        d.SetTitleAndTabCaptions();
+        GetWindowTextW(d.m_hWnd, title, 256);
+        EXPECT_STREQ(title, L"Utilitaire de réglage TKV-LUMI");
+        EXPECT_STREQ(d.m_szTabCaptions[0], L"ASIO");
+    });
+}
+
+struct PlaceCase {
+    const char* name;
+    DWORD posX, posY;  // kNone: not stored
+    bool movesX, movesY;   // the stored edge is taken
+};
+constexpr DWORD kNone = 0xFFFFFFFE;
+
+TEST_F(MainWindow, AStoredPositionIsTakenUnlessItLiesWhollyOffTheScreen) {
+    ProbeDlg dlg;
+    dlg.Run([](ProbeDlg& d) {
+        d.StopTimer1();
+        RECT screen;
+        GetClientRect(GetDesktopWindow(), &screen);
+        const int width = 595 + 2 * GetSystemMetrics(SM_CXDLGFRAME);
+        const int height = 526 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
+        const auto at = [](int v) { return static_cast<DWORD>(v); };
+        const PlaceCase cases[] = {
+            {"on the screen", 120, 80, true, true},
+            {"partly off the left edge", at(-100), 10, true, true},
+            {"touching the right edge", at(screen.right), 10, true, true},
+            {"touching the left edge from outside", at(-width), 10, true, true},
+            {"touching the bottom edge", 10, at(screen.bottom), true, true},
+            {"touching the top edge from above", 10, at(-height), true, true},
+            {"right of the screen", at(screen.right + 1), 10, false, false},
+            {"left of the screen", at(-width - 1), 10, false, false},
+            {"below the screen", 10, at(screen.bottom + 1), false, false},
+            {"closed while minimized", at(-32000), at(-32000), false, false},
+            {"only PosY stored", kNone, 200, false, true},
+            {"PosX holds the absent marker", 0xFFFF0000u, 50, false, true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            e2e::RegDeleteKeyTree(HKEY_CURRENT_USER, kProductPath);
+            if (c.posX != kNone) SetSetting(L"PosX", c.posX);
+            if (c.posY != kNone) SetSetting(L"PosY", c.posY);
+            // From a known place, so that a kept edge can be told from a taken one.
+            SetWindowPos(d.m_hWnd, nullptr, 3, 4, 10, 10, SWP_NOZORDER);
+            d.PlaceWindow();
+            RECT rc;
+            GetWindowRect(d.m_hWnd, &rc);
+            EXPECT_EQ(rc.left, c.movesX ? static_cast<int>(c.posX) : 3);
+            EXPECT_EQ(rc.top, c.movesY ? static_cast<int>(c.posY) : 4);
+            EXPECT_EQ(rc.right - rc.left, width);  // the size is always set
+            EXPECT_EQ(rc.bottom - rc.top, height);
+        }
+    });
+}
+
+struct FamilySearch {
+    const wchar_t* face;
+    bool found;
+};
+
+int CALLBACK MatchFamily(const LOGFONTW* f, const TEXTMETRICW*, DWORD, LPARAM p) {
+    auto* s = reinterpret_cast<FamilySearch*>(p);
+    if (wcscmp(f->lfFaceName, s->face) == 0) s->found = true;
+    return 1;
+}
+
+// Asks the system for this one family by name.
+bool FamilyInstalled(const wchar_t* face) {
+    FamilySearch search = {face, false};
+    HDC dc = GetDC(nullptr);
+    LOGFONTW lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    EnumFontFamiliesExW(dc, &lf, &MatchFamily, reinterpret_cast<LPARAM>(&search), 0);
+    ReleaseDC(nullptr, dc);
+    return search.found;
+}
+
+std::wstring GuiFace() {
+    LOGFONTW gui{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(gui), &gui);
+    return gui.lfFaceName;
+}
+
+LOGFONTW FontOf(CFont& font) {
+    LOGFONTW lf{};
+    GetObjectW(font.GetSafeHandle(), sizeof(lf), &lf);
+    return lf;
+}
+
+struct FontCase {
+    DWORD installed;
+    const wchar_t* wantedFace;  // string 105, or Arial
+    LONG weight;
+};
+
+TEST_F(MainWindow, TheLabelFontsTakeTheLanguagesFaceWhenInstalledElseTheGuiFace) {
+    const FontCase cases[] = {
+        {0x409, L"Arial", FW_NORMAL},
+        {0x411, L"MS UI Gothic", FW_NORMAL},
+        {0x412, L"Gulim", FW_BOLD},
+        {0x804, L"SimSun", FW_BOLD},
+        {0x40C, L"Arial", FW_NORMAL},
+    };
+    e2e::ScopedRegKey madeKeys(HKEY_LOCAL_MACHINE, kMachineKey, KEY_WOW64_32KEY);
+    e2e::ScopedRegValue saved(HKEY_LOCAL_MACHINE, kMachineKey, L"InstallLanguage", KEY_WOW64_32KEY);
+    ProbeDlg dlg;
+    dlg.Run([&](ProbeDlg& d) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "InstallLanguage 0x" << std::hex << c.installed);
+            ASSERT_TRUE(e2e::RegSetDword(HKEY_LOCAL_MACHINE, kMachineKey, L"InstallLanguage",
+                                         c.installed, KEY_WOW64_32KEY));
+            d.CreateDialogFonts();
+            const std::wstring face = FamilyInstalled(c.wantedFace) ? c.wantedFace : GuiFace();
+            for (CFont* font : {&d.m_fontLabel48, &d.m_fontLabel52}) {
+                LOGFONTW lf = FontOf(*font);
+                EXPECT_EQ(std::wstring(lf.lfFaceName), face);
+                EXPECT_EQ(lf.lfWeight, c.weight);
+            }
+            EXPECT_EQ(FontOf(d.m_fontLabel48).lfHeight, -48);
+            EXPECT_EQ(FontOf(d.m_fontLabel52).lfHeight, -52);
+            LOGFONTW arial = FontOf(d.m_fontArial48);
+            EXPECT_STREQ(arial.lfFaceName, L"Arial");
+            EXPECT_EQ(arial.lfHeight, -48);
+            EXPECT_EQ(arial.lfWeight, FW_NORMAL);
+        }
+    });
+}
+
+TEST(FontExists, MatchesWholeFacesCaseSensitivelyAndNeverStops) {
+    LOGFONTW lf{};
+    wcscpy(lf.lfFaceName, L"Arial");
+    const struct {
+        const wchar_t* wanted;
+        int found;
+    } cases[] = {{L"Arial", 1}, {L"arial", 0}, {L"Aria", 0}, {L"Arial Black", 0}};
+    for (const auto& c : cases) {
+        g_bFontFound = 0;
+        EXPECT_EQ(FontExistsProc(&lf, nullptr, 0, reinterpret_cast<LPARAM>(c.wanted)), 1);
+        EXPECT_EQ(g_bFontFound, c.found) << std::string(c.wanted, c.wanted + wcslen(c.wanted));
+    }
+}
+
+TEST(IsWow64, AnswersWhatTheSystemSays) {
+    BOOL system = FALSE;
+    ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &system));
+    EXPECT_EQ(IsWow64(), system);
+}
+
+struct ClickCase {
+    int current;
+    int x, y;
+    int expected;
+};
+
+TEST_F(MainWindow, TheTabStripIsHitExactlyWhereItsAreasSay) {
+    const ClickCase cases[] = {
+        // About current: tab 0 is hit from 16 to 127 (the joint belongs to About).
+        {1, 15, 70, 1}, {1, 16, 70, 0}, {1, 20, 70, 0}, {1, 127, 70, 0}, {1, 128, 70, 1},
+        {1, 130, 70, 1}, {1, 20, 58, 1}, {1, 20, 59, 0}, {1, 20, 84, 0}, {1, 20, 85, 1},
+        // ASIO current: tab 1 is hit from 133 to 244.
+        {0, 130, 70, 0}, {0, 132, 70, 0}, {0, 133, 70, 1}, {0, 244, 70, 1}, {0, 245, 70, 0},
+        {0, 200, 58, 0}, {0, 200, 59, 1}, {0, 200, 84, 1}, {0, 200, 85, 0},
+        // A press on the current tab switches nothing.
+        {0, 20, 70, 0}, {1, 200, 70, 1},
+    };
+    ProbeDlg dlg;
+    dlg.Run([&](ProbeDlg& d) {
+        d.StopTimer1();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "tab " << c.current << " current, press at ("
+                                              << c.x << ", " << c.y << ")");
+            d.m_nCurTab = c.current;
+            d.m_bUserChangedTab = 0;
+            d.m_nRouteHighlight = 5;
+            d.DispatchClick(MK_LBUTTON, c.x, c.y);
+            EXPECT_EQ(d.m_nCurTab, c.expected);
+            const bool switched = c.expected != c.current;
+            EXPECT_EQ(d.m_bUserChangedTab, switched ? 1 : 0);
+            EXPECT_EQ(d.m_nRouteHighlight, switched ? -1 : 5);
+        }
+        // A press and a double-click message both go through the dispatcher.
+        for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+            d.m_nCurTab = 1;
+            SendMessageW(d.m_hWnd, message, MK_LBUTTON, MAKELPARAM(20, 70));
+            EXPECT_EQ(d.m_nCurTab, 0) << "message " << message;
+        }
+    });
+}
+
+// Opens a pull-down list on the dialog as a page would.
+void OpenList(ProbeDlg& d) {
+    d.m_pPopMenu = new CPopMenu(&d, 100, 100, PopMenuMidi, 0);
+    d.m_nPopMenuKind = PopMenuMidi;
+    d.m_bPopMenuOpen = TRUE;
+}
+
+MSG KeyDown(HWND hwnd, UINT vk) {
+    MSG msg{};
+    msg.hwnd = hwnd;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = vk;
+    msg.lParam = 1;
+    return msg;
+}
+
+TEST_F(MainWindow, KeysGoToAnOpenListAndEnterAndEscapeNeverToTheDialog) {
+    const struct {
+        UINT vk;
+        bool closesList;
+    } cases[] = {{VK_ESCAPE, true}, {VK_RETURN, true}, {VK_DOWN, false}, {VK_UP, false}};
+    ProbeDlg dlg;
+    dlg.Run([&](ProbeDlg& d) {
+        d.StopTimer1();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "key " << c.vk);
+            OpenList(d);
+            MSG msg = KeyDown(d.m_hWnd, c.vk);
+            BOOL eaten = d.PreTranslateMessage(&msg);
+            EXPECT_EQ(d.m_pPopMenu == nullptr, c.closesList);
+            EXPECT_EQ(d.m_bPopMenuOpen, c.closesList ? FALSE : TRUE);
+            if (c.vk == VK_RETURN || c.vk == VK_ESCAPE) {
+                EXPECT_FALSE(eaten);
+            }
+            d.ClosePopMenu();
+        }
+        // Without a list the two keys still never reach the dialog manager.
+        for (UINT vk : {VK_RETURN, VK_ESCAPE}) {
+            MSG msg = KeyDown(d.m_hWnd, vk);
+            EXPECT_FALSE(d.PreTranslateMessage(&msg));
+        }
+        EXPECT_TRUE(IsWindow(d.m_hWnd));
+    });
+}
+
+TEST_F(MainWindow, ATabSwitchAnActivationChangeAndACaptionPressCloseTheList) {
+    ProbeDlg dlg;
+    dlg.Run([](ProbeDlg& d) {
+        d.StopTimer1();
+        d.m_nCurTab = 0;
+        OpenList(d);
+        d.DispatchClick(MK_LBUTTON, 200, 70);
+        EXPECT_EQ(d.m_pPopMenu, nullptr);
+
+        OpenList(d);
+        SendMessageW(d.m_hWnd, WM_ACTIVATEAPP, TRUE, 0);
+        EXPECT_EQ(d.m_pPopMenu, nullptr);
+        OpenList(d);
+        SendMessageW(d.m_hWnd, WM_ACTIVATEAPP, FALSE, 0);
+        EXPECT_EQ(d.m_pPopMenu, nullptr);
+
+        OpenList(d);
+        SendMessageW(d.m_hWnd, WM_NCLBUTTONDOWN, HTNOWHERE, 0);
+        EXPECT_EQ(d.m_pPopMenu, nullptr);
+
+        // While a list is open the caption is not drawn inactive.
+        OpenList(d);
+        EXPECT_EQ(SendMessageW(d.m_hWnd, WM_NCACTIVATE, FALSE, 0), FALSE);
+        d.ClosePopMenu();
+        EXPECT_NE(SendMessageW(d.m_hWnd, WM_NCACTIVATE, FALSE, 0), FALSE);
+    });
+}
+
+// One tick of timer 1's launch-request check.
+void Tick(ProbeDlg& d) { d.CheckAsioConfigLaunch(); }
+// The next tick is a check.
+void CheckNow(ProbeDlg& d) {
+    d.m_nLaunchTick = 9;
+    d.CheckAsioConfigLaunch();
+}
+bool Topmost(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+TEST_F(MainWindow, TheLaunchRequestIsCheckedOnTheSecondTickThenEveryTenth) {
+    ProbeDlg dlg;
+    dlg.Run([](ProbeDlg& d) {
+        d.StopTimer1();
+        EXPECT_EQ(d.m_nLaunchTick, 8);
+        // Reading the request creates the product key: that shows when a check ran.
+        Tick(d);
+        EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, kCorvane));
+        Tick(d);
+        EXPECT_TRUE(e2e::RegKeyExists(HKEY_CURRENT_USER, kProductPath));
+        EXPECT_FALSE(Topmost(d.m_hWnd));  // no request: nothing more
+
+        SetSetting(L"AsioConfigLaunch", 1);
+        d.m_nCurTab = 1;
+        for (int i = 0; i < 9; ++i) Tick(d);
+        EXPECT_EQ(d.m_nCurTab, 1);
+        EXPECT_FALSE(Topmost(d.m_hWnd));
+        Tick(d);
+        EXPECT_EQ(d.m_nCurTab, 0);
+        EXPECT_TRUE(Topmost(d.m_hWnd));
+        EXPECT_EQ(d.m_bLaunchSeen, 1);
+    });
+}
+
+TEST_F(MainWindow, TheRequestForcesTheAsioTabOnlyUntilTheUserPicksATab) {
+    ProbeDlg dlg;
+    dlg.Run([](ProbeDlg& d) {
+        d.StopTimer1();
+        d.m_nCurTab = 0;
+        // A tab change before the first request of the run does not count.
+        d.DispatchClick(MK_LBUTTON, 200, 70);
+        ASSERT_EQ(d.m_nCurTab, 1);
+        SetSetting(L"AsioConfigLaunch", 1);
+        CheckNow(d);
+        EXPECT_EQ(d.m_nCurTab, 0);
+
+        // Now the user's choice holds while the request stands...
+        d.DispatchClick(MK_LBUTTON, 200, 70);
+        CheckNow(d);
+        EXPECT_EQ(d.m_nCurTab, 1);
+        // ...and after it went away and came back.
+        SetSetting(L"AsioConfigLaunch", 0);
+        CheckNow(d);
+        SetSetting(L"AsioConfigLaunch", 2);
+        CheckNow(d);
+        EXPECT_EQ(d.m_nCurTab, 1);
+        EXPECT_TRUE(Topmost(d.m_hWnd));
+    });
+    // Closing takes the request back.
+    DWORD request = 9;
+    EXPECT_TRUE(e2e::RegGetDword(HKEY_CURRENT_USER, kProductPath, L"AsioConfigLaunch", &request));
+    EXPECT_EQ(request, 0u);
+}
+
+// Median of `runs` full repaints of the current page, in microseconds.
+double MedianRepaintMicros(ProbeDlg& d, int runs) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        d.RepaintAll();
+        QueryPerformanceCounter(&end);
+        times.push_back(static_cast<double>(end.QuadPart - start.QuadPart) * 1e6 /
+                        static_cast<double>(frequency.QuadPart));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+TEST_F(MainWindow, AFullRepaintOfEachPage) {
+    ProbeDlg dlg;
+    dlg.Run([](ProbeDlg& d) {
+        d.StopTimer1();
+        // The set-up runs before the template shows the window; a hidden one paints nothing.
+        ShowWindow(d.m_hWnd, SW_SHOWNORMAL);
+        for (int tab = 0; tab < product::kTabCount; ++tab) {
+            d.m_nCurTab = tab;
+            d.RepaintAll();
+            const double median = MedianRepaintMicros(d, 100);
+            const std::string page = tab == 0 ? "asio" : "about";
+            ::testing::Test::RecordProperty("repaint_median_us_" + page, static_cast<int>(median));
+            std::printf("full repaint, %s page: median %.0f us over 100 repaints\n", page.c_str(),
+                        median);
+            EXPECT_LT(median, 1e6);  // a repaint that takes a second is broken
+        }
+    });
+}
+
+}  // namespace
