@@ -140,10 +140,13 @@ void CQuorvelApp::ActivateWindow(HWND window) {
     if (foreground && foreground == window) return;
 
     // The system lets a process take the foreground only from the foreground thread:
-    // join its input for a moment and lift the lock time-out meanwhile.
+    // join its input for a moment and lift the lock time-out meanwhile. It is this
+    // thread that joins: for the own window that is the window's thread, and joining
+    // another process's thread to the foreground (a second start) leaves no foreground
+    // window at all on some systems.
     DWORD foregroundThread = GetWindowThreadProcessId(foreground, nullptr);
-    DWORD windowThread = GetWindowThreadProcessId(window, nullptr);
-    AttachThreadInput(windowThread, foregroundThread, TRUE);
+    DWORD ownThread = GetCurrentThreadId();
+    AttachThreadInput(ownThread, foregroundThread, TRUE);
     DWORD savedTimeout = 0;
     SystemParametersInfoW(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &savedTimeout, 0);
     SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, nullptr, 0);
@@ -151,7 +154,7 @@ void CQuorvelApp::ActivateWindow(HWND window) {
     BringWindowToTop(window);
     SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0,
                           reinterpret_cast<void*>(static_cast<UINT_PTR>(savedTimeout)), 0);
-    AttachThreadInput(windowThread, foregroundThread, FALSE);
+    AttachThreadInput(ownThread, foregroundThread, FALSE);
 }
 
 BOOL ReadHKLMDword(HKEY root, const wchar_t* subkey, const wchar_t* valueName, void* data,

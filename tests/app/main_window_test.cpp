@@ -388,6 +388,36 @@ TEST_F(MainWindow, ATabSwitchAnActivationChangeAndACaptionPressCloseTheList) {
     });
 }
 
+TEST_F(MainWindow, ActivateWindowBringsTheWindowForwardAndPutsTheLockTimeOutBack) {
+    DWORD original = 0;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &original, 0));
+    const DWORD marked = 123456;
+    SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0,
+                          reinterpret_cast<void*>(static_cast<UINT_PTR>(marked)), 0);
+    ProbeDlg dlg;
+    dlg.Run([&](ProbeDlg& d) {
+        d.StopTimer1();
+        ShowWindow(d.m_hWnd, SW_SHOWNORMAL);
+        HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 700, 500, 50, 50,
+                                     nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(other);
+        ASSERT_EQ(GetForegroundWindow(), other);
+        CQuorvelApp::ActivateWindow(nullptr);  // nothing
+        EXPECT_EQ(GetForegroundWindow(), other);
+        CQuorvelApp::ActivateWindow(d.m_hWnd);
+        EXPECT_EQ(GetForegroundWindow(), d.m_hWnd);
+        DWORD after = 0;
+        SystemParametersInfoW(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &after, 0);
+        EXPECT_EQ(after, marked);
+        // Already in front: nothing changes.
+        CQuorvelApp::ActivateWindow(d.m_hWnd);
+        EXPECT_EQ(GetForegroundWindow(), d.m_hWnd);
+        DestroyWindow(other);
+    });
+    SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0,
+                          reinterpret_cast<void*>(static_cast<UINT_PTR>(original)), 0);
+}
+
 // One tick of timer 1's launch-request check.
 void Tick(ProbeDlg& d) { d.CheckAsioConfigLaunch(); }
 // The next tick is a check.
