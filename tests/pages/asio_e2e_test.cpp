@@ -399,6 +399,25 @@ TEST_F(TkvAsioPage, DragFromStoredFortyEndsAtThirtyWithoutAGhostKnob) {
     EXPECT_EQ(value, 30u);
 }
 
+// "-Auto" with a user key that does not exist under HKEY_USERS: the page shows step 4,
+// and a drag saves nowhere, not in the current user's hive either.
+TEST_F(TkvAsioPage, AutoWithUnknownUserShowsStandardStepAndSavesNothing) {
+    Store(20);
+    m_utility = std::make_unique<Utility>(Utility::Tkv, 0);
+    ASSERT_TRUE(m_utility->Start(L"-Auto S-1-5-21-0-0-0-4242"));
+    HWND w = m_utility->Window();
+    e2e::Pixels p = WaitShowing(w, 4);
+    EXPECT_TRUE(ShowsStep(p, kTkv, 4));
+    Drag(w, 4, 60);
+    p = WaitShowing(w, 14);
+    EXPECT_TRUE(ShowsStep(p, kTkv, 14)) << "the page follows the knob";
+    DWORD value = 0;
+    ASSERT_TRUE(Stored(&value));
+    EXPECT_EQ(value, 20u);
+    EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, kTkv.key64));
+    EXPECT_FALSE(e2e::RegKeyExists(HKEY_USERS, L"S-1-5-21-0-0-0-4242"));
+}
+
 TEST_F(TkvAsioPage, DriverNotRegisteredVeilsThePageAndIgnoresTheMouse) {
     ASSERT_TRUE(sim::UnregisterAsioName(sim::StandInOf(kTkv.asio).registeredNameW));
     m_utility = std::make_unique<Utility>(Utility::Tkv, 0);

@@ -153,8 +153,9 @@ Utility::~Utility() {
     m_process.Kill();
 }
 
-bool Utility::Start() {
-    if (!m_process.Start(m_product == Tkv ? e2e::TkvProgram() : e2e::BrxProgram())) return false;
+bool Utility::Start(const std::wstring& args) {
+    if (!m_process.Start(m_product == Tkv ? e2e::TkvProgram() : e2e::BrxProgram(), args))
+        return false;
     m_window = m_process.WaitForWindow();
     if (!m_window) return false;
     e2e::BringToFront(m_window);

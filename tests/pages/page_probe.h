@@ -58,8 +58,9 @@ public:
     Utility(const Utility&) = delete;
     Utility& operator=(const Utility&) = delete;
 
-    // Starts the program and waits until its window shows; false on a time-out.
-    bool Start();
+    // Starts the program (with `args` on its command line) and waits until its window
+    // shows; false on a time-out.
+    bool Start(const std::wstring& args = L"");
     HWND Window() const { return m_window; }
     e2e::Process& Process() { return m_process; }
     // Clicks a tab by its index in the strip.
