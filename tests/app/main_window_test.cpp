@@ -315,6 +315,32 @@ TEST_F(MainWindow, TheTabStripIsHitExactlyWhereItsAreasSay) {
     });
 }
 
+TEST_F(MainWindow, MouseInputReachesTheAsioPageOnlyWhileItIsCurrent) {
+    ProbeDlg dlg;
+    dlg.Run([](ProbeDlg& d) {
+        d.StopTimer1();
+        // As with a driver that is installed and free, so that the page takes input.
+        d.m_bAsioDriverMissing = FALSE;
+        d.m_bAsioDriverInUse = FALSE;
+        const LPARAM onButton = MAKELPARAM(300, 410);  // "Standard Setting"
+        for (int tab : {1, 0}) {
+            SCOPED_TRACE(tab == 0 ? "ASIO current" : "About current");
+            const bool reaches = tab == 0;
+            d.m_nCurTab = tab;
+            d.m_nPressState = 0;
+            SendMessageW(d.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, onButton);
+            EXPECT_EQ(d.m_nPressState, reaches ? 1 : 0);
+            d.m_nButtonHover = 7;
+            SendMessageW(d.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 300));
+            EXPECT_EQ(d.m_nButtonHover, reaches ? -1 : 7);
+            d.m_nPressState = 1;
+            SendMessageW(d.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(10, 300));
+            EXPECT_EQ(d.m_nPressState, reaches ? 0 : 1);
+        }
+        ReleaseCapture();
+    });
+}
+
 // Opens a pull-down list on the dialog as a page would.
 void OpenList(ProbeDlg& d) {
     d.m_pPopMenu = new CPopMenu(&d, 100, 100, PopMenuMidi, 0);
@@ -504,13 +530,21 @@ TEST_F(MainWindow, AFullRepaintOfEachPage) {
         d.StopTimer1();
         // The set-up runs before the template shows the window; a hidden one paints nothing.
         ShowWindow(d.m_hWnd, SW_SHOWNORMAL);
-        for (int tab = 0; tab < product::kTabCount; ++tab) {
-            d.m_nCurTab = tab;
+        // No ASIO driver is registered here, so the ASIO page is veiled with its message;
+        // painting only reads state, so the page of an installed, free driver is timed too.
+        const struct {
+            const char* page;
+            int tab;
+            BOOL driverMissing;
+        } pages[] = {{"asio_no_driver", 0, TRUE}, {"asio", 0, FALSE}, {"about", 1, TRUE}};
+        for (const auto& p : pages) {
+            d.m_nCurTab = p.tab;
+            d.m_bAsioDriverMissing = p.driverMissing;
             d.RepaintAll();
             const double median = MedianRepaintMicros(d, 100);
-            const std::string page = tab == 0 ? "asio" : "about";
-            ::testing::Test::RecordProperty("repaint_median_us_" + page, static_cast<int>(median));
-            std::printf("full repaint, %s page: median %.0f us over 100 repaints\n", page.c_str(),
+            ::testing::Test::RecordProperty(std::string("repaint_median_us_") + p.page,
+                                            static_cast<int>(median));
+            std::printf("full repaint, %s page: median %.0f us over 100 repaints\n", p.page,
                         median);
             EXPECT_LT(median, 1e6);  // a repaint that takes a second is broken
         }
