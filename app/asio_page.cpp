@@ -127,7 +127,7 @@ void CQuorvelDlg::InitAsioPage() {
             {FacePressed, ButtonOn, 0x010000, 108},
         };
         for (const Face& f : kFaces) {
-            CBitmap& bitmap = m_bmpButtonFace[f.face];
+            TextBitmap& bitmap = m_bmpButtonFace[f.face];
             bitmap.DeleteObject();
             bitmap.CreateCompatibleBitmap(&windowDC, kFaceWidth, kFaceHeight);
             CScopedSelect selected(memDC, bitmap.GetSafeHandle());

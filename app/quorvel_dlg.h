@@ -6,13 +6,13 @@
 #include "app/page_kind.h"
 #include "app/product.h"
 #include "framework/framework.h"
+#include "skin/text_bitmap.h"
 
 namespace Gdiplus {
 class Bitmap;
 }
 class CPopMenu;
 
-using TextBitmap = CBitmap;        // a caption rendered at 4x, drawn down-scaled
 using SkinImage = Gdiplus::Bitmap;  // a PNG skin image from the resources
 
 // What a pull-down list offers.
@@ -174,7 +174,7 @@ public:
     TextBitmap m_bmpMinMark;
     TextBitmap m_bmpMaxMark;
     enum { FaceNormal, FaceHover, FacePressed, FaceCount };
-    CBitmap m_bmpButtonFace[FaceCount];
+    TextBitmap m_bmpButtonFace[FaceCount];
 
     // ---- About page
     SkinImage* m_pToolIconImage = nullptr;

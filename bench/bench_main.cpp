@@ -242,7 +242,9 @@ int wmain(int argc, wchar_t** argv) {
     printf("%-44s %8.1fms %8.1fms %8s\n", "start-up to first completed paint", start.median, start.worst, "500ms");
     printf("%-44s %9.2f%% %10s %8s\n", "CPU while idle for 10 s (timer 1 running)", dlg.m_idleCpuPercent, "", "<1%");
     printf("%-44s %8.1fMB\n", "peak working set", mem.PeakWorkingSetSize / 1048576.0);
-    printf("%-44s %8.1fMB\n", "private bytes", mem.PrivateUsage / 1048576.0);
+    // This Wine leaves PrivateUsage at 0; PagefileUsage is the same commit charge.
+    SIZE_T privateBytes = mem.PrivateUsage ? mem.PrivateUsage : mem.PagefileUsage;
+    printf("%-44s %8.1fMB\n", "private bytes", privateBytes / 1048576.0);
     printf("%-44s %8.1fKB\n", "bytes held by text bitmaps", dlg.m_textBitmapBytes / 1024.0);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <gdiplus.h>
 
 #include "skin/gdiplus_context.h"
+#include "skin/text_bitmap.h"
 
 using namespace Gdiplus;
 
@@ -119,6 +120,38 @@ void DrawTextBitmapFramed(HDC dc, HBITMAP textBitmap, int x, int y, int w, int h
         Pen pen(Color(0xF2606060), 1.0f);
         g.DrawRectangle(&pen, Rect(x - 1, y - 1, w + 1, h + 1));
     }
+}
+
+// A dialog's text bitmap: its reduction to w x h is made once (the same draw as above,
+// TextBitmap::Reduced) and copied pixel for pixel at every paint.
+void DrawTextBitmap(HDC dc, const TextBitmap& textBitmap, int x, int y, int w, int h) {
+    Bitmap* reduced = textBitmap.Reduced(x, y, w, h);
+    if (!reduced) {  // never rendered (draws nothing), or a place the copy cannot serve
+        DrawTextBitmap(dc, static_cast<HBITMAP>(textBitmap.GetSafeHandle()), x, y, w, h);
+        return;
+    }
+    Graphics g(dc);
+    SampleWholePixels(g);
+    DrawImageRect(g, reduced, x, y, w, h, 0, 0, w, h, nullptr);
+}
+
+void DrawTextBitmapFramed(HDC dc, const TextBitmap& textBitmap, int x, int y, int w, int h,
+                          int percent) {
+    Bitmap* reduced = textBitmap.Reduced(x, y, w, h);
+    if (!reduced) {
+        DrawTextBitmapFramed(dc, static_cast<HBITMAP>(textBitmap.GetSafeHandle()), x, y, w, h,
+                             percent);
+        return;
+    }
+    Graphics g(dc);
+    ImageAttributes attributes;
+    SetOpacity(attributes, percent);
+    SampleWholePixels(g);
+    DrawImageRect(g, reduced, x, y, w, h, 0, 0, w, h, &attributes);
+    g.SetInterpolationMode(InterpolationModeDefault);
+    g.SetPixelOffsetMode(PixelOffsetModeDefault);
+    Pen pen(Color(0xF2606060), 1.0f);
+    g.DrawRectangle(&pen, Rect(x - 1, y - 1, w + 1, h + 1));
 }
 
 void DrawGdipTextCentered(HDC dc, const wchar_t* text, BYTE grey, int x, int y, int width,

@@ -8,6 +8,7 @@
 namespace Gdiplus {
 class Bitmap;
 }
+class TextBitmap;
 
 // The image at its natural size.
 void DrawSkinImage(HDC dc, Gdiplus::Bitmap* image, int x, int y);
@@ -27,6 +28,11 @@ void DrawSkinImageStretchHAlpha(HDC dc, Gdiplus::Bitmap* image, int x, int y, in
 void DrawTextBitmap(HDC dc, HBITMAP textBitmap, int x, int y, int w, int h);
 // As DrawTextBitmap with an opacity, then a 1-pixel outline just outside the rectangle.
 void DrawTextBitmapFramed(HDC dc, HBITMAP textBitmap, int x, int y, int w, int h, int percent);
+// The same two for a dialog's text bitmap, whose reduction is kept with it: what they
+// draw is what the two above draw, pixel for pixel.
+void DrawTextBitmap(HDC dc, const TextBitmap& textBitmap, int x, int y, int w, int h);
+void DrawTextBitmapFramed(HDC dc, const TextBitmap& textBitmap, int x, int y, int w, int h,
+                          int percent);
 // GDI+ text centred in `width` from x; font flag non-zero: the GUI face, zero: Arial.
 void DrawGdipTextCentered(HDC dc, const wchar_t* text, BYTE grey, int x, int y, int width,
                           int fontFlag);
