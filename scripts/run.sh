@@ -8,8 +8,8 @@ source "$(dirname "$0")/lib.sh"
 
 which="${1:-tkv}"
 case "$which" in
-  tkv) exe="TKV-LUMI_Config.exe" ;;
-  brx) exe="BRX-S4_Config.exe" ;;
+  tkv) exe="TKV-LUMI_Config.exe"; tabs=2 ;;
+  brx) exe="BRX-S4_Config.exe"; tabs=5 ;;
   *) echo "usage: $0 [tkv|brx]" >&2; exit 2 ;;
 esac
 
@@ -26,6 +26,10 @@ ensure_display
 trap stop_display EXIT
 shot="$BUILD_DIR/screenshots/run-$which.png"
 mkdir -p "$(dirname "$shot")"
-wine "$BUILD_DIR/tests/e2e/quorvel-drive.exe" screenshot "$BUILD_DIR/$exe" "$shot"
+echo "screenshots:"
+echo "$shot"
+status=0
+wine "$BUILD_DIR/tests/e2e/quorvel-drive.exe" screenshot "$BUILD_DIR/$exe" "$shot" "$tabs" \
+  | tr -d '\r' | sed 's|^Z:||; s|\\|/|g' || status=$?
 wineserver -k 2>/dev/null || true
-echo "screenshot: $shot"
+exit $status
