@@ -1,17 +1,14 @@
 // The About page as it reads the driver versions from the driver files: the kernel
 // driver's product version is shown when it equals the ASIO driver's, and otherwise the
 // user is asked to reinstall the drivers.
+#include "app/page_layout.h"
 #include "app/product.h"
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
 #include "skin/draw.h"
 
-BOOL IsWow64();
-
 namespace {
 
-constexpr COLORREF kPageColour = 0xE8E8E8;
-constexpr COLORREF kLabelColour = 0x010000;
 constexpr UINT kWindowsDirChars = 260;
 
 using Wow64DisableFn = BOOL(WINAPI*)(PVOID*);
@@ -67,8 +64,7 @@ void CQuorvelDlg::RefreshVersionInfo() {
 
     wchar_t format[1024];
     wchar_t text[1024];
-    CQuorvelApp::LoadLangString(107, format);
-    wsprintfW(text, format, product::kProductName);
+    FormatUtilityTitle(text);
     RenderTextBitmap(m_bmpAboutTitle, 0, 0, 460, 14, text, kLabelColour, kPageColour,
                      &m_fontLabel48, nullptr);
     CQuorvelApp::LoadLangString(104, text);

@@ -4,6 +4,7 @@
 // is missing or in use.
 #include <algorithm>
 
+#include "app/page_layout.h"
 #include "app/product.h"
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr COLORREF kPageColour = 0xE8E8E8;
-constexpr COLORREF kLabelColour = 0x010000;
 constexpr COLORREF kHelpColour = 0x505050;
 constexpr COLORREF kMessageBack = 0xF8F8F8;
 
@@ -46,16 +45,10 @@ constexpr int kFaceWidth = 588;
 constexpr int kFaceHeight = 116;
 
 void WriteBlockNum(CQuorvelDlg& dlg, const wchar_t* leafKey, int step) {
-    HKEY root = dlg.OpenSettingsRoot();
-    HKEY software = RegOpenKeyAll(root, L"SOFTWARE");
-    if (software) {
-        HKEY leaf = RegOpenKeyAll(software, leafKey);
-        if (!leaf) leaf = RegCreateKeyAll(software, leafKey);
-        RegWriteDword(leaf, L"blockNum", static_cast<DWORD>(step));
-        RegCloseKeySafe(leaf);
-        RegCloseKeySafe(software);
-    }
-    dlg.CloseSettingsRoot(root);
+    RegKeyChain keys = dlg.SettingsKeys();
+    // "SOFTWARE" is never created; the driver's key is.
+    if (!keys.Open(L"SOFTWARE")) return;
+    RegWriteDword(keys.OpenOrCreate(leafKey), L"blockNum", static_cast<DWORD>(step));
 }
 
 }  // namespace
@@ -122,9 +115,9 @@ void CQuorvelDlg::InitAsioPage() {
             int clipBottom;
         };
         static const Face kFaces[] = {
-            {FaceNormal, ButtonNormal, 0xE8E8E8, 108},
-            {FaceHover, ButtonOver, 0xE8E8E8, 100},
-            {FacePressed, ButtonOn, 0x010000, 108},
+            {FaceNormal, ButtonNormal, kPageColour, 108},
+            {FaceHover, ButtonOver, kPageColour, 100},
+            {FacePressed, ButtonOn, kLabelColour, 108},
         };
         for (const Face& f : kFaces) {
             TextBitmap& bitmap = m_bmpButtonFace[f.face];
@@ -168,13 +161,11 @@ void CQuorvelDlg::RefreshAsioDriverState() {
                             &m_fontLabel48, 30);
 
     int step = kRegAbsent;
-    HKEY root = OpenSettingsRoot();
-    HKEY software = RegOpenKeyAll(root, L"SOFTWARE");
-    HKEY leaf = RegOpenKeyAll(software, product::kAsioKey);
-    step = RegReadDword(leaf, L"blockNum");
-    RegCloseKeySafe(leaf);
-    RegCloseKeySafe(software);
-    CloseSettingsRoot(root);
+    {
+        RegKeyChain keys = SettingsKeys();
+        keys.Open(L"SOFTWARE");
+        step = RegReadDword(keys.Open(product::kAsioKey), L"blockNum");
+    }
     if (step < kMinStep || step > kMaxStoredStep) step = kStandardStep;
     SetBufferStep(step, FALSE);
 }
@@ -260,7 +251,7 @@ void CQuorvelDlg::PaintAsioPage(CDC* dc) {
     if (!m_bAsioDriverMissing && !m_bAsioDriverInUse) return;
     RECT client = {0, 0, 0, 0};
     GetClientRect(&client);
-    FillTranslucentRect(hdc, 0, 85, client.right, client.bottom - 85);
+    FillTranslucentRect(hdc, 0, kHeaderHeight, client.right, client.bottom - kHeaderHeight);
     DrawShadowFrame(hdc, m_pListShadow, 88, 144, 506, 285, true);
     DrawTextBitmapFramed(hdc, m_bmpAsioMessage, 103, 145, 388, 120, 95);
 }

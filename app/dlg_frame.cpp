@@ -2,18 +2,12 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "app/page_layout.h"
 #include "app/product.h"
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
 #include "device/settings_store.h"
 #include "skin/gdiplus_context.h"
-
-namespace {
-
-constexpr int kClientWidth = 595;
-constexpr int kClientHeight = 526;
-
-}  // namespace
 
 int g_bFontFound = 0;
 
@@ -41,10 +35,9 @@ BOOL CQuorvelDlg::OnInitDialog() {
     // "-Auto" always opens on its own tab; otherwise the tab the user left.
     m_nCurTab = m_bAutoRoot ? product::kAutoStartTab : 0;
     if (!m_bAutoRoot) {
-        HKEY key = RegOpenKeyAll(HKEY_CURRENT_USER, product::kSettingsKeyPath);
-        int tab = RegReadDword(key, L"Tab");
+        RegKeyChain keys(HKEY_CURRENT_USER, false);
+        int tab = RegReadDword(keys.Open(product::kSettingsKeyPath), L"Tab");
         if (static_cast<unsigned>(tab) < static_cast<unsigned>(product::kTabCount)) m_nCurTab = tab;
-        RegCloseKeySafe(key);
     }
 
     m_bUserChangedTab = 0;
@@ -64,22 +57,21 @@ void CQuorvelDlg::PlaceWindow() {
     RECT rc;
     GetWindowRect(&rc);
 
-    HKEY root = OpenSettingsRoot();
-    HKEY key = RegOpenKeyAll(root, product::kSettingsKeyPath);
-    if (key) {
-        int x = RegReadDword(key, L"PosX");
-        if (x != kRegAbsent) {
-            rc.left = x;
-            rc.right = x + width;
+    {
+        RegKeyChain keys = SettingsKeys();
+        if (HKEY key = keys.Open(product::kSettingsKeyPath)) {
+            int x = RegReadDword(key, L"PosX");
+            if (x != kRegAbsent) {
+                rc.left = x;
+                rc.right = x + width;
+            }
+            int y = RegReadDword(key, L"PosY");
+            if (y != kRegAbsent) {
+                rc.top = y;
+                rc.bottom = y + height;
+            }
         }
-        int y = RegReadDword(key, L"PosY");
-        if (y != kRegAbsent) {
-            rc.top = y;
-            rc.bottom = y + height;
-        }
-        RegCloseKeySafe(key);
     }
-    CloseSettingsRoot(root);
 
     // A monitor since removed, or a window closed while minimized (at -32000), would
     // put the window out of reach: keep the template position then.
@@ -144,10 +136,8 @@ void CQuorvelDlg::CreateDialogFonts() {
 }
 
 void CQuorvelDlg::SetTitleAndTabCaptions() {
-    wchar_t format[1024];
     wchar_t title[1024];
-    CQuorvelApp::LoadLangString(107, format);
-    wsprintfW(title, format, product::kProductName);
+    FormatUtilityTitle(title);
     SetWindowText(title);
 
     for (int i = 0; i < product::kTabCount; ++i) {
@@ -173,26 +163,15 @@ BOOL CQuorvelDlg::DestroyWindow() {
 }
 
 void CQuorvelDlg::WriteClosingSettings() {
-    HKEY root = OpenSettingsRoot();
-    HKEY software = RegOpenKeyAll(root, L"SOFTWARE");
-    if (software) {
-        HKEY maker = RegOpenKeyAll(software, L"Corvane");
-        if (!maker) maker = RegCreateKeyAll(software, L"Corvane");
-        HKEY productKey = RegOpenKeyAll(maker, product::kProductKey);
-        if (!productKey) productKey = RegCreateKeyAll(maker, product::kProductKey);
-        if (productKey) {
-            RegWriteDword(productKey, L"Tab", static_cast<DWORD>(m_nCurTab));
-            RECT rc;
-            GetWindowRect(&rc);
-            RegWriteDword(productKey, L"PosX", static_cast<DWORD>(rc.left));
-            RegWriteDword(productKey, L"PosY", static_cast<DWORD>(rc.top));
-            RegWriteDword(productKey, L"AsioConfigLaunch", 0);
-        }
-        RegCloseKeySafe(productKey);
-        RegCloseKeySafe(maker);
-        RegCloseKeySafe(software);
-    }
-    CloseSettingsRoot(root);
+    RegKeyChain keys = SettingsKeys();
+    HKEY productKey = keys.OpenProductKeyCreating(product::kProductKey);
+    if (!productKey) return;
+    RegWriteDword(productKey, L"Tab", static_cast<DWORD>(m_nCurTab));
+    RECT rc;
+    GetWindowRect(&rc);
+    RegWriteDword(productKey, L"PosX", static_cast<DWORD>(rc.left));
+    RegWriteDword(productKey, L"PosY", static_cast<DWORD>(rc.top));
+    RegWriteDword(productKey, L"AsioConfigLaunch", 0);
 }
 
 int CALLBACK FontExistsProc(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM wantedFace) {

@@ -1,4 +1,5 @@
 // Painting, input routing and timers of the main window.
+#include "app/page_layout.h"
 #include "app/product.h"
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
@@ -11,10 +12,7 @@ namespace {
 constexpr int kStripTop = 59;
 constexpr int kStripBottom = 84;  // inclusive
 constexpr int kTabPitch = 112;
-constexpr int kHeaderHeight = 85;
-constexpr int kClientHeight = 526;
 constexpr COLORREF kHeaderColour = 0x000000;
-constexpr COLORREF kBodyColour = 0xE8E8E8;
 constexpr int kLaunchCheckTicks = 10;
 
 }  // namespace
@@ -44,7 +42,7 @@ void CQuorvelDlg::OnPaint() {
     CScopedSelect selected(mem, bitmap);
 
     CBrush header(kHeaderColour);
-    CBrush body(kBodyColour);
+    CBrush body(kPageColour);
     RECT headerRect = {0, 0, width, kHeaderHeight};
     RECT bodyRect = {0, kHeaderHeight, width, kClientHeight};
     FillRect(mem, &headerRect, header);

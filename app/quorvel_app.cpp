@@ -75,10 +75,8 @@ void CopyStringEntry(UINT id, WORD language, wchar_t* buffer) {
 }
 
 void ActivateRunningInstance() {
-    wchar_t format[1024];
     wchar_t title[1024];
-    CQuorvelApp::LoadLangString(107, format);
-    wsprintfW(title, format, product::kProductName);
+    FormatUtilityTitle(title);
     CQuorvelApp::ActivateWindow(FindWindowW(nullptr, title));
 }
 
@@ -155,6 +153,12 @@ void CQuorvelApp::ActivateWindow(HWND window) {
     SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0,
                           reinterpret_cast<void*>(static_cast<UINT_PTR>(savedTimeout)), 0);
     AttachThreadInput(ownThread, foregroundThread, FALSE);
+}
+
+void FormatUtilityTitle(wchar_t* buffer) {
+    wchar_t format[1024];
+    CQuorvelApp::LoadLangString(107, format);
+    wsprintfW(buffer, format, product::kProductName);
 }
 
 BOOL ReadHKLMDword(HKEY root, const wchar_t* subkey, const wchar_t* valueName, void* data,

@@ -26,6 +26,10 @@ public:
 BOOL ReadHKLMDword(HKEY root, const wchar_t* subkey, const wchar_t* valueName, void* data,
                    DWORD size);
 
+// String 107 formatted with the product name into `buffer` (1024 characters): the main
+// window's title, by which a second start finds the running window, and the About title.
+void FormatUtilityTitle(wchar_t* buffer);
+
 // TRUE in a 32-bit process on 64-bit Windows.
 BOOL IsWow64();
 

@@ -12,6 +12,7 @@ namespace Gdiplus {
 class Bitmap;
 }
 class CPopMenu;
+class RegKeyChain;
 
 using SkinImage = Gdiplus::Bitmap;  // a PNG skin image from the resources
 
@@ -42,6 +43,9 @@ public:
     // opened).
     HKEY OpenSettingsRoot();
     void CloseSettingsRoot(HKEY root);
+    // A key chain on the settings root for one operation; it closes the root with its
+    // keys when the root was opened for it.
+    RegKeyChain SettingsKeys();
 
     // ---- text bitmaps
     void RenderTextBitmap(TextBitmap& bitmap, int x, int y, int width, int height,

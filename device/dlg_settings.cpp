@@ -23,30 +23,12 @@ void CQuorvelDlg::CloseSettingsRoot(HKEY root) {
     if (m_bAutoRoot) RegCloseKeySafe(root);
 }
 
+RegKeyChain CQuorvelDlg::SettingsKeys() { return RegKeyChain(OpenSettingsRoot(), m_bAutoRoot != 0); }
+
 DWORD CQuorvelDlg::ReadAsioConfigLaunch() {
-    HKEY root = OpenSettingsRoot();
-    HKEY software = RegOpenKeyAll(root, L"SOFTWARE");
-    if (!software) {
-        CloseSettingsRoot(root);
-        return 0;
-    }
-    HKEY maker = RegOpenKeyAll(software, L"Corvane");
-    if (!maker) maker = RegCreateKeyAll(software, L"Corvane");
-    if (!maker) {
-        RegCloseKeySafe(software);
-        CloseSettingsRoot(root);
-        return 0;
-    }
-    DWORD value = 0;
-    HKEY productKey = RegOpenKeyAll(maker, product::kProductKey);
-    if (!productKey) productKey = RegCreateKeyAll(maker, product::kProductKey);
-    if (productKey) {
-        int read = RegReadDword(productKey, L"AsioConfigLaunch");
-        value = read == kRegAbsent ? 0 : static_cast<DWORD>(read);
-        RegCloseKeySafe(productKey);
-    }
-    RegCloseKeySafe(maker);
-    RegCloseKeySafe(software);
-    CloseSettingsRoot(root);
-    return value;
+    // Even the reader creates the maker and product keys when they are missing.
+    RegKeyChain keys = SettingsKeys();
+    const int read = RegReadDword(keys.OpenProductKeyCreating(product::kProductKey),
+                                  L"AsioConfigLaunch");
+    return read == kRegAbsent ? 0 : static_cast<DWORD>(read);
 }

@@ -37,3 +37,32 @@ void RegWriteDword(HKEY key, const wchar_t* valueName, DWORD value) {
 void RegCloseKeySafe(HKEY key) {
     if (key) RegCloseKey(key);
 }
+
+RegKeyChain::~RegKeyChain() {
+    while (m_count > 0) RegCloseKeySafe(m_keys[--m_count]);
+    if (m_closeRoot) RegCloseKeySafe(m_root);
+}
+
+HKEY RegKeyChain::Push(HKEY key) {
+    const int capacity = static_cast<int>(sizeof(m_keys) / sizeof(m_keys[0]));
+    if (m_count >= capacity) {
+        RegCloseKeySafe(key);
+        return nullptr;
+    }
+    m_keys[m_count++] = key;
+    return key;
+}
+
+HKEY RegKeyChain::Open(const wchar_t* subkey) { return Push(RegOpenKeyAll(Last(), subkey)); }
+
+HKEY RegKeyChain::OpenOrCreate(const wchar_t* subkey) {
+    HKEY key = RegOpenKeyAll(Last(), subkey);
+    if (!key) key = RegCreateKeyAll(Last(), subkey);
+    return Push(key);
+}
+
+HKEY RegKeyChain::OpenProductKeyCreating(const wchar_t* productKey) {
+    if (!Open(L"SOFTWARE")) return nullptr;
+    if (!OpenOrCreate(L"Corvane")) return nullptr;
+    return OpenOrCreate(productKey);
+}

@@ -17,3 +17,32 @@ int RegReadDword(HKEY key, const wchar_t* valueName);
 // Writes a REG_DWORD; nothing for a null key.
 void RegWriteDword(HKEY key, const wchar_t* valueName, DWORD value);
 void RegCloseKeySafe(HKEY key);
+
+// The keys of one operation, each opened under the one before and all closed, the last
+// first, when the chain goes. A key that cannot be had is null, and so is everything
+// asked for under it.
+class RegKeyChain {
+public:
+    // `closeRoot`: the root was opened for this operation and goes with the chain.
+    RegKeyChain(HKEY root, bool closeRoot) : m_root(root), m_closeRoot(closeRoot) {}
+    ~RegKeyChain();
+    RegKeyChain(const RegKeyChain&) = delete;
+    RegKeyChain& operator=(const RegKeyChain&) = delete;
+
+    // RegOpenKeyAll under the last key of the chain.
+    HKEY Open(const wchar_t* subkey);
+    // As Open; when that fails, RegCreateKeyAll.
+    HKEY OpenOrCreate(const wchar_t* subkey);
+    // <root>\SOFTWARE\Corvane\<productKey>: "SOFTWARE" is only opened, the other two are
+    // created when missing.
+    HKEY OpenProductKeyCreating(const wchar_t* productKey);
+
+private:
+    HKEY Last() const { return m_count ? m_keys[m_count - 1] : m_root; }
+    HKEY Push(HKEY key);
+
+    HKEY m_root;
+    bool m_closeRoot;
+    HKEY m_keys[4] = {};
+    int m_count = 0;
+};
