@@ -37,6 +37,27 @@ void SampleWholePixels(Graphics& g) {
     g.SetPixelOffsetMode(PixelOffsetModeHalf);
 }
 
+// The draws of DrawSkinImage, DrawSkinImageStretchH and DrawSkinImageStretchV on a
+// given Graphics, each with the settings its primitive makes on a fresh one.
+void DrawNatural(Graphics& g, Bitmap* image, int x, int y) {
+    g.SetInterpolationMode(InterpolationModeDefault);
+    g.SetPixelOffsetMode(PixelOffsetModeDefault);
+    g.DrawImage(image, Rect(x, y, image->GetWidth(), image->GetHeight()), 0, 0,
+                image->GetWidth(), image->GetHeight(), UnitPixel);
+}
+
+void StretchH(Graphics& g, Bitmap* image, int x, int y, int w) {
+    SampleWholePixels(g);
+    const int W = image->GetWidth(), H = image->GetHeight();
+    DrawImageRect(g, image, x, y, w, H, 0, 0, W - 1, H, nullptr);
+}
+
+void StretchV(Graphics& g, Bitmap* image, int x, int y, int h) {
+    SampleWholePixels(g);
+    const int W = image->GetWidth(), H = image->GetHeight();
+    DrawImageRect(g, image, x, y, W, h, 0, 0, W, H - 1, nullptr);
+}
+
 Font* FontOf(int fontFlag) {
     return fontFlag ? g_gdiplusContext.m_pUiFont : g_gdiplusContext.m_pArialFont;
 }
@@ -46,8 +67,7 @@ Font* FontOf(int fontFlag) {
 void DrawSkinImage(HDC dc, Bitmap* image, int x, int y) {
     if (!image) return;
     Graphics g(dc);
-    g.DrawImage(image, Rect(x, y, image->GetWidth(), image->GetHeight()), 0, 0,
-                image->GetWidth(), image->GetHeight(), UnitPixel);
+    DrawNatural(g, image, x, y);
 }
 
 void DrawSkinImageInRect(HDC dc, Bitmap* image, int x, int y, int w, int h) {
@@ -61,17 +81,13 @@ void DrawSkinImageInRect(HDC dc, Bitmap* image, int x, int y, int w, int h) {
 void DrawSkinImageStretchH(HDC dc, Bitmap* image, int x, int y, int w) {
     if (!image) return;
     Graphics g(dc);
-    SampleWholePixels(g);
-    const int W = image->GetWidth(), H = image->GetHeight();
-    DrawImageRect(g, image, x, y, w, H, 0, 0, W - 1, H, nullptr);
+    StretchH(g, image, x, y, w);
 }
 
 void DrawSkinImageStretchV(HDC dc, Bitmap* image, int x, int y, int h) {
     if (!image) return;
     Graphics g(dc);
-    SampleWholePixels(g);
-    const int W = image->GetWidth(), H = image->GetHeight();
-    DrawImageRect(g, image, x, y, W, h, 0, 0, W, H - 1, nullptr);
+    StretchV(g, image, x, y, h);
 }
 
 void DrawSkinImageAlpha(HDC dc, Bitmap* image, int x, int y, int percent) {
@@ -182,16 +198,19 @@ void FillTranslucentRect(HDC dc, int x, int y, int w, int h) {
     g.FillRectangle(&brush, x, y, w, h);
 }
 
+// The pieces as the eight primitives draw them, on one Graphics: a frame is drawn at
+// every paint of a veiled page, and making a Graphics per piece was most of its cost.
 void DrawShadowFrame(HDC dc, Bitmap* const pieces[8], int left, int top, int right, int bottom,
                      bool withTopEdge) {
     const int width = right - left - 56;
     const int height = bottom - top - 45;
-    DrawSkinImage(dc, pieces[0], left, top - 8);
-    if (withTopEdge) DrawSkinImageStretchH(dc, pieces[1], left + 28, top - 6, width);
-    DrawSkinImage(dc, pieces[2], right - 28, top - 8);
-    DrawSkinImageStretchV(dc, pieces[3], left, top + 17, height);
-    DrawSkinImageStretchV(dc, pieces[4], right - 28, top + 17, height);
-    DrawSkinImage(dc, pieces[5], left, bottom - 28);
-    DrawSkinImageStretchH(dc, pieces[6], left + 28, bottom - 28, width);
-    DrawSkinImage(dc, pieces[7], right - 28, bottom - 28);
+    Graphics g(dc);
+    if (pieces[0]) DrawNatural(g, pieces[0], left, top - 8);
+    if (withTopEdge && pieces[1]) StretchH(g, pieces[1], left + 28, top - 6, width);
+    if (pieces[2]) DrawNatural(g, pieces[2], right - 28, top - 8);
+    if (pieces[3]) StretchV(g, pieces[3], left, top + 17, height);
+    if (pieces[4]) StretchV(g, pieces[4], right - 28, top + 17, height);
+    if (pieces[5]) DrawNatural(g, pieces[5], left, bottom - 28);
+    if (pieces[6]) StretchH(g, pieces[6], left + 28, bottom - 28, width);
+    if (pieces[7]) DrawNatural(g, pieces[7], right - 28, bottom - 28);
 }
