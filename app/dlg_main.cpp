@@ -195,7 +195,3 @@ void CQuorvelDlg::CheckAsioConfigLaunch() {
 }
 
 BOOL CQuorvelDlg::OnDeviceChange(UINT, DWORD_PTR) { return TRUE; }
-
-LRESULT CQuorvelDlg::WindowProc(UINT msg, WPARAM w, LPARAM l) {
-    return CDialog::WindowProc(msg, w, l);
-}

@@ -107,7 +107,6 @@ protected:
     void OnLButtonDblClk(UINT flags, CPoint point) override;
     BOOL OnNcActivate(BOOL active) override;
     BOOL OnDeviceChange(UINT event, DWORD_PTR data) override;
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // Set-up steps shared by both builds' OnInitDialog.
     void PlaceWindow();

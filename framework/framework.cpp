@@ -161,10 +161,6 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam)
     return dlg->OnInitDialog();
 }
 
-LRESULT CDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    return CWnd::WindowProc(msg, wParam, lParam);
-}
-
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM) {
     switch (LOWORD(wParam)) {
     case IDOK: OnOK(); return TRUE;
