@@ -17,35 +17,19 @@ CQuorvelDlg::CQuorvelDlg(CWnd* parent) : CDialog(102, parent) {
 
 CQuorvelDlg::~CQuorvelDlg() = default;
 
-BOOL CQuorvelDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-    PlaceWindow();
-    RegisterPopMenuClass();
-    LoadFrameImages();
-    CreateDialogFonts();
-    SetTitleAndTabCaptions();
-    if (!product::kMixerBuild) m_bWow64 = IsWow64();
-
-    LoadListShadow();
-    InitAsioPage();
-    InitAboutPage();
-
-    // "-Auto" always opens on its own tab; otherwise the tab the user left.
+// "-Auto" always opens on its own tab; otherwise the tab the user left.
+void CQuorvelDlg::InitStartTab() {
     m_nCurTab = m_bAutoRoot ? product::kAutoStartTab : 0;
-    if (!m_bAutoRoot) {
-        RegKeyChain keys(HKEY_CURRENT_USER, false);
-        int tab = RegReadDword(keys.Open(product::kSettingsKeyPath), L"Tab");
-        if (static_cast<unsigned>(tab) < static_cast<unsigned>(product::kTabCount)) m_nCurTab = tab;
-    }
+    if (m_bAutoRoot) return;
+    RegKeyChain keys(HKEY_CURRENT_USER, false);
+    int tab = RegReadDword(keys.Open(product::kSettingsKeyPath), L"Tab");
+    if (static_cast<unsigned>(tab) < static_cast<unsigned>(product::kTabCount)) m_nCurTab = tab;
+}
 
+void CQuorvelDlg::StartLaunchWatch() {
     m_bUserChangedTab = 0;
     m_nLaunchTick = 8;  // the first launch-request check falls on the second tick
     m_bLaunchSeen = 0;
-    SetTimer(1, 100);
-    CQuorvelApp::ActivateWindow(m_hWnd);
-    return TRUE;
 }
 
 void CQuorvelDlg::PlaceWindow() {
@@ -93,9 +77,12 @@ void CQuorvelDlg::RegisterPopMenuClass() {
     AfxRegisterClass(&wc);
 }
 
-void CQuorvelDlg::LoadFrameImages() {
+void CQuorvelDlg::LoadLogoImage() {
+    m_pLogoImage = LoadSkinImage(AfxGetInstanceHandle(), L"logo");
+}
+
+void CQuorvelDlg::LoadTabImages() {
     HMODULE module = AfxGetInstanceHandle();
-    m_pLogoImage = LoadSkinImage(module, L"logo");
     static const wchar_t* const kTabNames[TabImageCount] = {
         L"tab_L_on", L"tab_C_on", L"tab_C_off", L"tab_R_on", L"tab_R_off"};
     for (int i = 0; i < TabImageCount; ++i) m_pTabImages[i] = LoadSkinImage(module, kTabNames[i]);
@@ -155,11 +142,6 @@ void CQuorvelDlg::LoadListShadow() {
         L"PLDWN_SHADOW_RC", L"PLDWN_SHADOW_LD", L"PLDWN_SHADOW_CD", L"PLDWN_SHADOW_RD"};
     HMODULE module = AfxGetInstanceHandle();
     for (int i = 0; i < ShadowCount; ++i) m_pListShadow[i] = LoadSkinImage(module, kNames[i]);
-}
-
-BOOL CQuorvelDlg::DestroyWindow() {
-    WriteClosingSettings();
-    return CDialog::DestroyWindow();
 }
 
 void CQuorvelDlg::WriteClosingSettings() {

@@ -53,11 +53,7 @@ void CQuorvelDlg::OnPaint() {
     for (int k = 0; k < product::kTabCount; ++k)
         DrawGdipTextCentered(mem, m_szTabCaptions[k], 0, 29 + kTabPitch * k, 64, 90, 0);
 
-    switch (product::kTabPages[m_nCurTab]) {
-    case PageAsio: PaintAsioPage(&mem); break;
-    case PageAbout: PaintAboutPage(&mem); break;
-    default: break;  // a bare body
-    }
+    PaintCurrentPage(&mem);
 
     dc.BitBlt(0, 0, width, kClientHeight, &mem, 0, 0, SRCCOPY);
 }
@@ -93,34 +89,30 @@ void CQuorvelDlg::OnLButtonDblClk(UINT flags, CPoint point) {
     CDialog::OnLButtonDblClk(flags, point);
 }
 
-void CQuorvelDlg::DispatchClick(UINT flags, int x, int y) {
-    int hit = -1;
-    if (y >= kStripTop && y <= kStripBottom) {
-        for (int i = 0; i < product::kTabCount; ++i) {
-            if (i == m_nCurTab) continue;
-            const int left = i == 0 ? 16 : 21 + kTabPitch * i;
-            // The joint before the current tab belongs to the current tab.
-            const int right = (i + 1 == m_nCurTab ? 127 : 132) + kTabPitch * i;
-            if (x >= left && x <= right) {
-                hit = i;
-                break;
-            }
-        }
+int CQuorvelDlg::HitTestTabs(int x, int y) const {
+    if (y < kStripTop || y > kStripBottom) return -1;
+    for (int i = 0; i < product::kTabCount; ++i) {
+        if (i == m_nCurTab) continue;
+        const int left = i == 0 ? 16 : 21 + kTabPitch * i;
+        // The joint before the current tab belongs to the current tab.
+        const int right = (i + 1 == m_nCurTab ? 127 : 132) + kTabPitch * i;
+        if (x >= left && x <= right) return i;
     }
-    if (hit >= 0) {
-        m_bUserChangedTab = 1;
-        m_nRouteHighlight = -1;
-        m_nWarnedPair = 0;
-        ClosePopMenu();
-        m_nCurTab = hit;
-        switch (product::kTabPages[m_nCurTab]) {
-        case PageAsio: RefreshAsioDriverState(); break;
-        case PageAbout: RefreshVersionInfo(); break;
-        default: break;
-        }
-        RepaintAll();
+    return -1;
+}
+
+void CQuorvelDlg::SwitchToTab(int tab) {
+    m_bUserChangedTab = 1;
+    m_nRouteHighlight = -1;
+    m_nWarnedPair = 0;
+    ClosePopMenu();
+    m_nCurTab = tab;
+    switch (product::kTabPages[m_nCurTab]) {
+    case PageAsio: RefreshAsioDriverState(); break;
+    case PageAbout: RefreshVersionInfo(); break;
+    default: break;
     }
-    if (product::kTabPages[m_nCurTab] == PageAsio) AsioPageLButtonDown(flags, x, y);
+    RepaintAll();
 }
 
 // Moves and releases matter to the ASIO page only (its knob drag).
@@ -167,14 +159,6 @@ BOOL CQuorvelDlg::PreTranslateMessage(MSG* msg) {
     return CDialog::PreTranslateMessage(msg);
 }
 
-void CQuorvelDlg::OnTimer(UINT_PTR id) {
-    if (id == 1) {
-        CheckAsioConfigLaunch();
-        if (product::kTabPages[m_nCurTab] == PageAsio) PollAsioInUse();
-    }
-    CDialog::OnTimer(id);
-}
-
 void CQuorvelDlg::CheckAsioConfigLaunch() {
     if (++m_nLaunchTick < kLaunchCheckTicks) return;
     m_nLaunchTick = 0;
@@ -193,5 +177,3 @@ void CQuorvelDlg::CheckAsioConfigLaunch() {
     SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ShowWindow(SW_SHOWNORMAL);
 }
-
-BOOL CQuorvelDlg::OnDeviceChange(UINT, DWORD_PTR) { return TRUE; }

@@ -19,4 +19,5 @@ constexpr int IndexOfPage(PageKind kind, int i = 0) {
     return i >= kTabCount ? -1 : (kTabPages[i] == kind ? i : IndexOfPage(kind, i + 1));
 }
 inline constexpr int kAsioTab = IndexOfPage(PageAsio);
+inline constexpr int kAboutTab = IndexOfPage(PageAbout);
 }  // namespace product

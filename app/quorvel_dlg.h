@@ -71,6 +71,13 @@ public:
 
     // ---- frame: painting, input, timers
     void DispatchClick(UINT flags, int x, int y);
+    // The tab whose strip range holds (x, y), -1 for none (the current tab has none).
+    int HitTestTabs(int x, int y) const;
+    // The switch to tab t that a click on it makes: the list and the emphasis go, the
+    // page is refreshed and the window repainted.
+    void SwitchToTab(int tab);
+    // The painter of the current tab's page.
+    void PaintCurrentPage(CDC* dc);
     void CheckAsioConfigLaunch();
     void RepaintAll() { RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
     void Repaint(int left, int top, int right, int bottom) {
@@ -111,11 +118,14 @@ protected:
     // Set-up steps shared by both builds' OnInitDialog.
     void PlaceWindow();
     void RegisterPopMenuClass();
-    void LoadFrameImages();
+    void LoadLogoImage();
+    void LoadTabImages();
     void CreateDialogFonts();
     void SetTitleAndTabCaptions();
     void LoadListShadow();
     void PaintTabStrip(CDC* dc);
+    void InitStartTab();
+    void StartLaunchWatch();
     void WriteClosingSettings();
 
 public:
@@ -211,6 +221,40 @@ public:
     void RenderLevelLabel(const wchar_t* text);
     void RenderMidiChannelLabelText(const wchar_t* text);
 
+    // ---- frame of the mixer build (mixer/mixer_frame.cpp)
+    void LoadMixerSharedImages();
+    void RenderMixerSharedLabels();
+    // Timer 1's work on the two mixer pages, and the drawing of the pulse and the blink
+    // straight onto the window over the page's saved backgrounds.
+    void MixerPageTick();
+    void StepPulse();
+    void DrawPulse();
+    void BlinkCaution();
+    // The connection label, the blinking caution and its saved background: the part
+    // both mixer pages paint alike at (238, 169) to (344, 187).
+    void PaintConnectionState(CDC* dc, CBitmap*& cautionBack);
+    // A copy of the w x h pixels at (x, y) of `dc` into `*back`, made once.
+    void SaveBackground(CDC* dc, CBitmap*& back, int x, int y, int w, int h);
+
+    // ---- MIXER INPUT page (mixer/mixer_input_page.cpp)
+    void InitMixerInputPage();
+    int PollInputSelectors();
+    void RenderInputSelectorLabels();
+    void PaintMixerInputPage(CDC* dc);
+
+    // ---- MIXER OUTPUT page (mixer/mixer_output_page.cpp)
+    void InitMixerOutputPage();
+    void RenderOutputLabels();
+    void PaintMixerOutputPage(CDC* dc);
+    void MixerOutputPageLButtonDown(UINT flags, int x, int y);
+    void CheckPopMenuLeave();
+
+    // ---- MIDI page (mixer/midi_page.cpp)
+    void InitMidiPage();
+    void RenderMidiChannelLabel();
+    void PaintMidiPage(CDC* dc);
+    void MidiPageLButtonDown(UINT flags, int x, int y);
+
     CString m_strDevicePaths[kMaxDevicePaths];
     int m_nDevicePaths = 0;
 
@@ -228,6 +272,60 @@ public:
     int m_nChannelChoice[3] = {};
     int m_nLevelChoice = 0;
     int m_nMidiChannel = 0;
+    int m_bCautionPhase = 0;
+    int m_nPulseAlpha = 100;
+    int m_nPulseStep = 0;
+
+    // Images and labels both mixer pages draw.
+    SkinImage* m_pCenterlineImage = nullptr;
+    SkinImage* m_pPcImage = nullptr;
+    SkinImage* m_pInputSelectorImage = nullptr;
+    SkinImage* m_pMixerImage = nullptr;
+    SkinImage* m_pCautionImage = nullptr;
+    TextBitmap m_bmpDeckLabel[4];     // "CH A :" to "CH D :"
+    TextBitmap m_bmpUsbPairLabel[3];  // "USB1/2 :" to "USB5/6 :"
+    TextBitmap m_bmpConnectedLabel;
+    TextBitmap m_bmpNotConnectedLabel;
+
+    // ---- MIXER INPUT page
+    SkinImage* m_pConnectInImage = nullptr;
+    SkinImage* m_pRoutePcInGray = nullptr;
+    SkinImage* m_pRouteAiInBlue = nullptr;
+    SkinImage* m_pRouteAiInGray = nullptr;
+    SkinImage* m_pRouteMixerInBlue = nullptr;
+    SkinImage* m_pRouteMixerInGray = nullptr;
+    SkinImage* m_pFrameInputSelector = nullptr;
+    TextBitmap m_bmpSoftwareOutputCaption;
+    TextBitmap m_bmpMixerInputCaption;
+    TextBitmap m_bmpMixerChannelCaption[3];
+    TextBitmap m_bmpInputHelp[2];
+    TextBitmap m_bmpSelectorLabel[3];
+
+    // ---- MIXER OUTPUT page
+    SkinImage* m_pConnectOutImage = nullptr;
+    SkinImage* m_pRoutePcOutGray = nullptr;
+    SkinImage* m_pRouteAiOutBlue = nullptr;
+    SkinImage* m_pRouteAiOutGray = nullptr;
+    SkinImage* m_pRouteMixerOutBlue = nullptr;
+    SkinImage* m_pRouteMixerOutGray = nullptr;
+    SkinImage* m_pPulldownArrow = nullptr;
+    static constexpr int kRouteFrameCount = 12;
+    SkinImage* m_pRouteFrame[kRouteFrameCount] = {};
+    TextBitmap m_bmpSoftwareInputCaption;
+    TextBitmap m_bmpMixerOutputCaption;
+    TextBitmap m_bmpOutputLevelCaption;
+    TextBitmap m_bmpOutputHelp;
+    TextBitmap m_bmpCautionText;
+
+    // ---- MIDI page
+    TextBitmap m_bmpMidiTitle;
+    TextBitmap m_bmpMidiCaption;
+
+    // ---- About page of the mixer build
+    TextBitmap m_bmpUtilityVersionLabel;
+    TextBitmap m_bmpLibraryVersionLabel;
+    TextBitmap m_bmpUtilityVersionText;
+    TextBitmap m_bmpLibraryVersionText;
 
     // Pull-down labels and list row pictures ([0] normal, [1] highlighted).
     static constexpr int kSourceItemCapacity = 32;  // all three pairs together

@@ -1,0 +1,285 @@
+// The mixer build's main window: the setup library bound at start, five tabs, the
+// mixer's connection followed through device changes, and the two timers that poll
+// the input selectors, pulse the route frame and blink the caution image.
+#include <windows.h>
+#include <dbt.h>
+#include <usbiodef.h>
+
+#include "app/page_layout.h"
+#include "app/product.h"
+#include "app/quorvel_app.h"
+#include "app/quorvel_dlg.h"
+#include "device/device_interfaces.h"
+#include "mixer/setup_library.h"
+#include "skin/draw.h"
+#include "skin/gdiplus_context.h"
+#include "skin/pop_menu.h"
+
+namespace {
+
+constexpr UINT_PTR kPollTimer = 1;   // every 100 ms
+constexpr UINT_PTR kBlinkTimer = 2;  // every 1000 ms
+
+// One pulse cycle of the route frame: ten ticks, one second.
+constexpr int kPulseAlpha[10] = {100, 100, 100, 88, 75, 63, 50, 63, 75, 88};
+
+// Where the pulsing frame and the blinking caution lie on both mixer pages.
+constexpr int kPulseX = 378, kPulseY = 92, kPulseW = 160, kPulseH = 164;
+constexpr int kCautionX = 238, kCautionY = 169, kCautionSize = 24;
+
+constexpr int kSelectorUsb = 2;
+
+bool IsDeviceInterface(DWORD_PTR data) {
+    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+    return header && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE;
+}
+
+}  // namespace
+
+BOOL CQuorvelDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_nSetupLibState = LoadSetupLibrary();
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    ZKT_GetProductId(product::kProductName, &m_nProductId);  // not examined
+
+    PlaceWindow();
+    RegisterPopMenuClass();
+    LoadLogoImage();
+    LoadMixerSharedImages();
+    LoadTabImages();
+    CreateDialogFonts();
+    SetTitleAndTabCaptions();
+    RenderMixerSharedLabels();
+
+    m_bConnected = m_bLastConnected = IsMixerConnected(m_nProductId);
+    m_bCautionPhase = 0;
+    CollectDevicePaths();
+    for (auto& path : m_nPathSelectorPos)
+        for (short& pos : path) pos = -1;
+
+    InitMixerInputPage();
+    InitMixerOutputPage();
+    InitAsioPage();
+    InitMidiPage();
+    InitAboutPage();
+
+    InitStartTab();
+    // Without the library only About has something to show.
+    if (m_nSetupLibState != 0) m_nCurTab = product::kAboutTab;
+
+    if (m_bConnected) {
+        PollInputSelectors();
+        RenderInputSelectorLabels();
+        RepaintAll();
+    }
+
+    StartLaunchWatch();
+    m_nPulseAlpha = 100;
+    m_nPulseStep = 0;
+    SetTimer(kPollTimer, 100);
+    SetTimer(kBlinkTimer, 1000);
+    RegisterUsbNotification(m_hWnd);
+    CQuorvelApp::ActivateWindow(m_hWnd);
+    return TRUE;
+}
+
+void CQuorvelDlg::LoadMixerSharedImages() {
+    HMODULE module = AfxGetInstanceHandle();
+    m_pCenterlineImage = LoadSkinImage(module, L"centerline");
+    m_pPcImage = LoadSkinImage(module, L"pc");
+    m_pInputSelectorImage = LoadSkinImage(module, L"INPUTSELECTOR");
+    m_pMixerImage = LoadSkinImage(module, L"mixer");
+    m_pCautionImage = LoadSkinImage(module, L"caution");
+}
+
+void CQuorvelDlg::RenderMixerSharedLabels() {
+    wchar_t text[1024];
+    for (int i = 0; i < 4; ++i) {
+        CQuorvelApp::LoadLangString(30 + i, text);
+        RenderTextBitmap(m_bmpDeckLabel[i], 0, 0, 40, 14, text, 0x808080, kPageColour,
+                         &m_fontArial48, nullptr);
+    }
+    for (int i = 0; i < 3; ++i) {
+        CQuorvelApp::LoadLangString(34 + i, text);
+        RenderTextBitmap(m_bmpUsbPairLabel[i], 0, 0, 50, 14, text, kLabelColour, kPageColour,
+                         &m_fontArial48, nullptr);
+    }
+    CQuorvelApp::LoadLangString(41, text);
+    RenderTextBitmap(m_bmpConnectedLabel, 0, 0, 82, 14, text, 0xFF0000, 0xD0D0D0,
+                     &m_fontArial48, nullptr);
+    CQuorvelApp::LoadLangString(42, text);
+    RenderTextBitmap(m_bmpNotConnectedLabel, 0, 0, 82, 14, text, 0x0000FF, 0xD0D0D0,
+                     &m_fontArial48, nullptr);
+}
+
+BOOL CQuorvelDlg::DestroyWindow() {
+    UnregisterUsbNotification();
+    WriteClosingSettings();
+    UnregisterSetupCallbacks();
+    for (CBitmap** back : {&m_pInputCautionBack, &m_pOutputCautionBack, &m_pInputPulseBack,
+                           &m_pOutputPulseBack}) {
+        delete *back;
+        *back = nullptr;
+    }
+    return CDialog::DestroyWindow();
+}
+
+void CQuorvelDlg::DispatchClick(UINT flags, int x, int y) {
+    if (m_nSetupLibState != 0) return;
+    const int hit = HitTestTabs(x, y);
+    if (hit >= 0) SwitchToTab(hit);
+    // The click that switched tabs reaches the new page too.
+    switch (product::kTabPages[m_nCurTab]) {
+    case PageMixerOutput: MixerOutputPageLButtonDown(flags, x, y); break;
+    case PageAsio: AsioPageLButtonDown(flags, x, y); break;
+    case PageMidi: MidiPageLButtonDown(flags, x, y); break;
+    default: break;
+    }
+}
+
+void CQuorvelDlg::PaintCurrentPage(CDC* dc) {
+    switch (product::kTabPages[m_nCurTab]) {
+    case PageMixerInput: PaintMixerInputPage(dc); break;
+    case PageMixerOutput: PaintMixerOutputPage(dc); break;
+    case PageAsio: PaintAsioPage(dc); break;
+    case PageMidi: PaintMidiPage(dc); break;
+    case PageAbout: PaintAboutPage(dc); break;
+    }
+}
+
+void CQuorvelDlg::OnTimer(UINT_PTR id) {
+    if (id == kPollTimer) {
+        // The launch request may switch to ASIO: each step goes by the page as it is.
+        CheckAsioConfigLaunch();
+        if (product::kTabPages[m_nCurTab] == PageAsio) PollAsioInUse();
+        const PageKind page = product::kTabPages[m_nCurTab];
+        if (page == PageMixerInput || page == PageMixerOutput) MixerPageTick();
+    } else if (id == kBlinkTimer) {
+        BlinkCaution();
+    }
+    CDialog::OnTimer(id);
+}
+
+// One tick of timer 1 on a mixer page. Each step that acts ends the tick.
+void CQuorvelDlg::MixerPageTick() {
+    const bool output = product::kTabPages[m_nCurTab] == PageMixerOutput;
+    if (m_bConnected != m_bLastConnected) {
+        m_bLastConnected = m_bConnected;
+        CollectDevicePaths();
+        PollInputSelectors();
+        RenderInputSelectorLabels();
+        RepaintAll();
+        return;
+    }
+    if (m_bConnected) {
+        if (PollInputSelectors() == 3) {
+            RenderInputSelectorLabels();
+            RepaintAll();
+            return;
+        }
+        // A connected MIXER OUTPUT pulses only while a list shows what a row stands for.
+        if (m_nWarnedPair == 0 && output && !m_bPopMenuOpen) return;
+    }
+    if (m_nWarnedPair != 0) {
+        // The caution asked for the pair's selector on USB: once it is, it has done its job.
+        const int pair = m_nWarnedPair - 1;
+        if (m_bConnected && pair >= 0 && pair < 3 && m_nSelectorPos[pair] == kSelectorUsb) {
+            m_nWarnedPair = 0;
+            RepaintAll();
+        }
+        return;
+    }
+    StepPulse();
+    if (output) CheckPopMenuLeave();
+}
+
+void CQuorvelDlg::StepPulse() {
+    m_nPulseStep = (m_nPulseStep + 1) % 10;
+    m_nPulseAlpha = kPulseAlpha[m_nPulseStep];
+    DrawPulse();
+}
+
+// The frame at its new opacity over the saved bare mixer picture, composed off screen
+// and copied in one go: the rest of the window is not repainted.
+void CQuorvelDlg::DrawPulse() {
+    const bool input = product::kTabPages[m_nCurTab] == PageMixerInput;
+    CBitmap* back = input ? m_pInputPulseBack : m_pOutputPulseBack;
+    if (!back) return;
+    SkinImage* frame = nullptr;
+    if (input)
+        frame = m_pFrameInputSelector;
+    else if (m_nRouteHighlight >= 0 && m_nRouteHighlight < kRouteFrameCount)
+        frame = m_pRouteFrame[m_nRouteHighlight];
+
+    CClientDC window(this);
+    CDC canvasDc;
+    canvasDc.CreateCompatibleDC(&window);
+    CBitmap canvas;
+    canvas.CreateCompatibleBitmap(&window, kPulseW, kPulseH);
+    CScopedSelect selectCanvas(canvasDc, canvas.GetSafeHandle());
+    {
+        CDC backDc;
+        backDc.CreateCompatibleDC(&window);
+        CScopedSelect selectBack(backDc, back->GetSafeHandle());
+        canvasDc.BitBlt(0, 0, kPulseW, kPulseH, &backDc, 0, 0, SRCCOPY);
+    }
+    if (frame) DrawSkinImageAlpha(canvasDc, frame, 0, 0, m_nPulseAlpha);
+    window.BitBlt(kPulseX, kPulseY, kPulseW, kPulseH, &canvasDc, 0, 0, SRCCOPY);
+}
+
+void CQuorvelDlg::BlinkCaution() {
+    if (m_bConnected || m_nWarnedPair != 0) return;
+    m_bCautionPhase = !m_bCautionPhase;
+    const PageKind page = product::kTabPages[m_nCurTab];
+    CBitmap* back = page == PageMixerInput    ? m_pInputCautionBack
+                    : page == PageMixerOutput ? m_pOutputCautionBack
+                                              : nullptr;
+    if (!back) return;
+    CClientDC window(this);
+    {
+        CDC backDc;
+        backDc.CreateCompatibleDC(&window);
+        CScopedSelect selectBack(backDc, back->GetSafeHandle());
+        window.BitBlt(kCautionX, kCautionY, kCautionSize, kCautionSize, &backDc, 0, 0, SRCCOPY);
+    }
+    if (m_bCautionPhase) DrawSkinImage(window, m_pCautionImage, kCautionX, kCautionY);
+}
+
+void CQuorvelDlg::SaveBackground(CDC* dc, CBitmap*& back, int x, int y, int w, int h) {
+    if (back) return;
+    back = new CBitmap;
+    back->CreateCompatibleBitmap(dc, w, h);
+    CDC copy;
+    copy.CreateCompatibleDC(dc);
+    CScopedSelect select(copy, back->GetSafeHandle());
+    copy.BitBlt(0, 0, w, h, dc, x, y, SRCCOPY);
+}
+
+void CQuorvelDlg::PaintConnectionState(CDC* dc, CBitmap*& cautionBack) {
+    DrawTextBitmap(*dc, m_bConnected ? m_bmpConnectedLabel : m_bmpNotConnectedLabel, 262, 173,
+                   82, 14);
+    SaveBackground(dc, cautionBack, kCautionX, kCautionY, kCautionSize, kCautionSize);
+    if (!m_bConnected && m_bCautionPhase)
+        DrawSkinImage(*dc, m_pCautionImage, kCautionX, kCautionY);
+}
+
+// Only asks the library again; timer 1 acts on the new state on a mixer page.
+BOOL CQuorvelDlg::OnDeviceChange(UINT event, DWORD_PTR data) {
+    bool query = false;
+    switch (event) {
+    case DBT_DEVNODES_CHANGED: query = true; break;
+    case DBT_DEVICEARRIVAL:
+        query = IsDeviceInterface(data) &&
+                IsEqualGUID(reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(data)
+                                ->dbcc_classguid,
+                            GUID_DEVINTERFACE_USB_DEVICE);
+        break;
+    case DBT_DEVICEQUERYREMOVE:
+    case DBT_DEVICEREMOVEPENDING:
+    case DBT_DEVICEREMOVECOMPLETE: query = IsDeviceInterface(data); break;
+    default: break;
+    }
+    if (query) m_bConnected = IsMixerConnected(m_nProductId);
+    return TRUE;  // a query-remove is never refused
+}
