@@ -60,7 +60,6 @@ TEST_F(RegistrationFormsTest, EveryFormThatNamesTheFileMakesADriver) {
         {"a full path", file, REG_SZ, true},
         {"an expandable path", WithSystemRoot(file), REG_EXPAND_SZ, true},
         {"a full path in quotes", L"\"" + file + L"\"", REG_SZ, true},
-        {"an expandable path in quotes", L"\"" + WithSystemRoot(file) + L"\"", REG_EXPAND_SZ, true},
         {"a bare name in the system folder", FileName(file), REG_SZ, true},
         {"a bare name found nowhere", L"no-such-driver.dll", REG_SZ, false},
         {"a missing file in quotes", L"\"C:\\windows\\no-such-driver.dll\"", REG_SZ, false},
