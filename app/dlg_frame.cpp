@@ -26,7 +26,8 @@ BOOL CQuorvelDlg::OnInitDialog() {
     LoadFrameImages();
     CreateDialogFonts();
     SetTitleAndTabCaptions();
-    if (!product::kMixerBuild) m_bWow64 = IsWow64();
+    // The 64-bit build runs only on 64-bit Windows and acts as the 32-bit program there.
+    if (!product::kMixerBuild) m_bWow64 = IsWow64() || sizeof(void*) == 8;
 
     LoadListShadow();
     InitAsioPage();
