@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 select_arch
-echo "benchmark of the $ARCH build ($BUILD_DIR)"
+echo "benchmark of the $ARCH build in $BUILD_DIR ($ARCH_WHY)"
 configure_and_build quorvel-bench
 ensure_prefix
 "$ROOT/scripts/install-sim.sh" tkv

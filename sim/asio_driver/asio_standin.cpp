@@ -81,7 +81,8 @@ bool RegisterAsioName(const wchar_t* subkey, const wchar_t* clsidText, const wch
     std::wstring path = std::wstring(L"SOFTWARE\\ASIO\\") + subkey;
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
-                        KEY_ALL_ACCESS | kAsioRegistryView, nullptr, &key, nullptr) != ERROR_SUCCESS)
+                        KEY_ALL_ACCESS | kAsioRegistryView, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return false;
     bool ok = true;
     if (clsidText)
@@ -106,7 +107,8 @@ bool RegisterInprocServer(const wchar_t* clsidText, const wchar_t* file) {
     std::wstring path = std::wstring(L"CLSID\\") + clsidText + L"\\InprocServer32";
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0,
-                        KEY_ALL_ACCESS | kAsioRegistryView, nullptr, &key, nullptr) != ERROR_SUCCESS)
+                        KEY_ALL_ACCESS | kAsioRegistryView, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return false;
     bool ok = SetString(key, nullptr, file) && SetString(key, L"ThreadingModel", L"Apartment");
     RegCloseKey(key);
