@@ -25,6 +25,17 @@ void CQuorvelDlg::RefreshVersionInfo() {
     wchar_t path[1024];
     ::GetWindowsDirectoryW(windowsDir, kWindowsDirChars);
 
+#if defined(_WIN64)
+    // The 64-bit build reads what the 32-bit program reads on 64-bit Windows: the kernel
+    // driver in the native system folder and the 32-bit ASIO driver file.
+    wsprintfW(path, L"%s\\System32\\Drivers\\%sAudio64.sys", windowsDir,
+              product::kProductName);
+    ReadProductVersion(0, path);
+    wchar_t systemDir32[kWindowsDirChars] = L"";
+    ::GetSystemWow64DirectoryW(systemDir32, kWindowsDirChars);
+    wsprintfW(path, L"%s\\%s_ASIO.dll", systemDir32, product::kProductName);
+    ReadProductVersion(1, path);
+#else
     if (IsWow64()) {
         // A 32-bit process sees the 32-bit system folder as System32; the kernel driver
         // lives only in the 64-bit one.
@@ -56,6 +67,7 @@ void CQuorvelDlg::RefreshVersionInfo() {
     }
     wsprintfW(path, L"%s\\System32\\%s_ASIO.dll", windowsDir, product::kProductName);
     ReadProductVersion(1, path);
+#endif
 
     m_bmpAboutTitle.DeleteObject();
     m_bmpVersionLabel.DeleteObject();

@@ -191,8 +191,8 @@ void CQuorvelDlg::SetBufferStep(int step, BOOL save) {
 
     if (!save) return;
     WriteBlockNum(*this, product::kAsioKey, step);
-    // A 32-bit utility on 64-bit Windows also serves the 64-bit driver, which reads a
-    // key of its own.
+    // On 64-bit Windows the utility also serves the 64-bit driver, which reads a key of
+    // its own.
     if (m_bWow64 && product::kAsioKey64) WriteBlockNum(*this, product::kAsioKey64, step);
 }
 

@@ -26,11 +26,13 @@ private:
     HANDLE m_h;
 };
 
-// The installed language as the installer wrote it; `fallback` when it is absent.
+// The installed language as the installer wrote it; `fallback` when it is absent. It is
+// in the 32-bit registry view, where the 32-bit program finds it; the 64-bit build reads
+// it from there too.
 DWORD ReadInstallLanguage(DWORD fallback) {
     DWORD value = fallback;
     ReadHKLMDword(HKEY_LOCAL_MACHINE, product::kSettingsKeyPath, L"InstallLanguage", &value,
-                  sizeof(value));
+                  sizeof(value), KEY_WOW64_32KEY);
     return value;
 }
 
@@ -162,9 +164,9 @@ void FormatUtilityTitle(wchar_t* buffer) {
 }
 
 BOOL ReadHKLMDword(HKEY root, const wchar_t* subkey, const wchar_t* valueName, void* data,
-                   DWORD size) {
+                   DWORD size, REGSAM view) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(root, subkey, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
+    if (RegOpenKeyExW(root, subkey, 0, KEY_READ | view, &key) != ERROR_SUCCESS) return FALSE;
     // Read into a copy first: a value too long for the caller's area must leave it as
     // the caller set it, not half overwritten.
     std::vector<BYTE> copy(size);

@@ -21,10 +21,11 @@ public:
     static void ActivateWindow(HWND window);
 };
 
-// Opens `subkey` for reading and queries `valueName` into `data`; the caller's data
-// stays as it was when the key or the value is missing.
+// Opens `subkey` for reading (in the registry view `view`, e.g. KEY_WOW64_32KEY) and
+// queries `valueName` into `data`; the caller's data stays as it was when the key or the
+// value is missing.
 BOOL ReadHKLMDword(HKEY root, const wchar_t* subkey, const wchar_t* valueName, void* data,
-                   DWORD size);
+                   DWORD size, REGSAM view = 0);
 
 // String 107 formatted with the product name into `buffer` (1024 characters): the main
 // window's title, by which a second start finds the running window, and the About title.

@@ -14,7 +14,8 @@ BOOL CQuorvelDlg::OnInitDialog() {
     LoadTabImages();
     CreateDialogFonts();
     SetTitleAndTabCaptions();
-    m_bWow64 = IsWow64();
+    // The 64-bit build runs only on 64-bit Windows and acts as the 32-bit program there.
+    m_bWow64 = IsWow64() || sizeof(void*) == 8;
 
     LoadListShadow();
     InitAsioPage();

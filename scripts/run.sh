@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and runs one utility on its simulated device.
 #   scripts/run.sh [tkv|brx]     (default: tkv)
+# ARCH=i686|x86_64 selects the build; by default the 32-bit one (the programs users get)
+# where this machine runs 32-bit code, else the 64-bit one.
 # On a desktop the window opens there; without a display the utility runs under Xvfb
 # for a few seconds, a screenshot is saved, and the script ends by itself.
 set -euo pipefail
@@ -10,16 +12,18 @@ which="${1:-tkv}"
 case "$which" in
   tkv) exe="TKV-LUMI_Config.exe"; tabs=2 ;;
   brx) exe="BRX-S4_Config.exe"; tabs=5 ;;
-  *) echo "usage: $0 [tkv|brx]" >&2; exit 2 ;;
+  *) die "usage: $0 [tkv|brx]" ;;
 esac
 
 "$ROOT/scripts/install-deps.sh"
+select_arch
 configure_and_build
 ensure_prefix
 "$ROOT/scripts/install-sim.sh" "$which"
+echo "starting the $ARCH build of $exe ($ARCH_WHY)"
 
 if display_ok; then
-  exec wine "$BUILD_DIR/$exe"
+  exec "$WINE" "$BUILD_DIR/$exe"
 fi
 
 ensure_display
@@ -32,4 +36,4 @@ status=0
 wine "$BUILD_DIR/tests/e2e/quorvel-drive.exe" screenshot "$BUILD_DIR/$exe" "$shot" "$tabs" \
   | tr -d '\r' | sed 's|^Z:||; s|\\|/|g' || status=$?
 wineserver -k 2>/dev/null || true
-exit $status
+[ "$status" -eq 0 ] || die "the screenshot run of $exe failed (exit code $status)"

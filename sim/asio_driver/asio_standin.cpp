@@ -6,7 +6,6 @@
 namespace sim {
 namespace {
 
-constexpr REGSAM k32BitView = KEY_WOW64_32KEY;
 constexpr DWORD kHostTimeoutMs = 15000;
 
 std::wstring WindowsPath(const wchar_t* path) {
@@ -16,10 +15,12 @@ std::wstring WindowsPath(const wchar_t* path) {
     return result;
 }
 
-std::wstring SystemFolder32() {
+// The folder this build's drivers go to.
+std::wstring DriverFolder() {
     wchar_t folder[MAX_PATH];
-    // On 64-bit Windows the 32-bit folder is SysWOW64; on 32-bit Windows it is System32.
-    UINT n = GetSystemWow64DirectoryW(folder, MAX_PATH);
+    // For a 32-bit program on 64-bit Windows the 32-bit folder is SysWOW64; on 32-bit
+    // Windows, and for a 64-bit program, it is System32.
+    UINT n = sizeof(void*) == 8 ? 0 : GetSystemWow64DirectoryW(folder, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) n = GetSystemDirectoryW(folder, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return L"";
     return folder;
@@ -34,7 +35,7 @@ bool SetString(HKEY key, const wchar_t* name, const wchar_t* value) {
 // Deletes parent\name with everything under it; true when it is gone.
 bool DeleteTree(HKEY root, const wchar_t* parentPath, const wchar_t* name) {
     HKEY parent = nullptr;
-    LONG rc = RegOpenKeyExW(root, parentPath, 0, KEY_ALL_ACCESS | k32BitView, &parent);
+    LONG rc = RegOpenKeyExW(root, parentPath, 0, KEY_ALL_ACCESS | kAsioRegistryView, &parent);
     if (rc == ERROR_FILE_NOT_FOUND) return true;
     if (rc != ERROR_SUCCESS) return false;
     rc = RegDeleteTreeW(parent, name);
@@ -69,7 +70,7 @@ HANDLE CreateUniqueEvent(std::wstring* name) {
 }  // namespace
 
 std::wstring InstalledAsioDriverPath(AsioProduct product) {
-    std::wstring folder = SystemFolder32();
+    std::wstring folder = DriverFolder();
     if (folder.empty()) return L"";
     return folder + L"\\" + StandInOf(product).fileName;
 }
@@ -80,7 +81,8 @@ bool RegisterAsioName(const wchar_t* subkey, const wchar_t* clsidText, const wch
     std::wstring path = std::wstring(L"SOFTWARE\\ASIO\\") + subkey;
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
-                        KEY_ALL_ACCESS | k32BitView, nullptr, &key, nullptr) != ERROR_SUCCESS)
+                        KEY_ALL_ACCESS | kAsioRegistryView, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return false;
     bool ok = true;
     if (clsidText)
@@ -105,7 +107,8 @@ bool RegisterInprocServer(const wchar_t* clsidText, const wchar_t* file) {
     std::wstring path = std::wstring(L"CLSID\\") + clsidText + L"\\InprocServer32";
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0,
-                        KEY_ALL_ACCESS | k32BitView, nullptr, &key, nullptr) != ERROR_SUCCESS)
+                        KEY_ALL_ACCESS | kAsioRegistryView, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return false;
     bool ok = SetString(key, nullptr, file) && SetString(key, L"ThreadingModel", L"Apartment");
     RegCloseKey(key);

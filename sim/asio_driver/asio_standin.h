@@ -1,6 +1,8 @@
 // Lets a test program install and remove the stand-in ASIO driver in the Wine prefix,
 // and put it under a streaming host in another process, as a DJ program would.
-// Registrations go to the 32-bit registry view, the file to the 32-bit system folder.
+// Registrations and the file go where this build's programs look for them: the 32-bit
+// registry view and system folder for a 32-bit program, the native ones for a 64-bit
+// program (which loads only 64-bit drivers).
 #pragma once
 
 #include <windows.h>
@@ -12,7 +14,11 @@
 
 namespace sim {
 
-// The file as installed: <32-bit system folder>\TKV-LUMI_ASIO.dll or \BRX-S4_ASIO.dll.
+// The registry view of this build's ASIO registrations, for tests that look at them.
+inline constexpr REGSAM kAsioRegistryView =
+    sizeof(void*) == 8 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+
+// The file as installed: <system folder>\TKV-LUMI_ASIO.dll or \BRX-S4_ASIO.dll.
 std::wstring InstalledAsioDriverPath(AsioProduct product);
 // The driver as built.
 std::wstring BuiltAsioDriverPath();

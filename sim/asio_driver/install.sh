@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Installs the stand-in ASIO driver of one product into the Wine prefix:
-#   bash sim/asio_driver/install.sh <build dir> <tkv|brx>
-# WINEPREFIX and the rest come from scripts/lib.sh. The programs are 32-bit, so the file
-# goes to the 32-bit system folder and the registrations to the 32-bit registry view.
+#   bash sim/asio_driver/install.sh <build dir> <tkv|brx> [i686|x86_64]
+# WINEPREFIX and WINE come from scripts/lib.sh. The driver goes where the build's
+# programs look for it: for the 32-bit ones the 32-bit system folder and registry view,
+# for the 64-bit ones (which load only 64-bit drivers) the native ones.
 # Running it again changes nothing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$1"
 which="$2"
+arch="${3:-${ARCH:-i686}}"
+case "$arch" in
+  i686) folder=syswow64 view=32 ;;
+  x86_64) folder=system32 view=64 ;;
+  *) echo "$0: the architecture must be i686 or x86_64, not '$arch'" >&2; exit 2 ;;
+esac
 
 case "$which" in
   tkv) product="TKV-LUMI"; name="TKV-LUMI ASIO" ;;
@@ -21,11 +28,11 @@ clsid="$(sed -n "s|^// clsid $product \({[0-9A-F-]*}\)\$|\1|p" "$here/standin_pr
 dll="$build/sim/asio_driver/TKV-LUMI_ASIO.dll"
 [ -f "$dll" ] || { echo "not built: $dll" >&2; exit 1; }
 file="${product}_ASIO.dll"
-cp -f "$dll" "$WINEPREFIX/drive_c/windows/syswow64/$file"
+cp -f "$dll" "$WINEPREFIX/drive_c/windows/$folder/$file"
 
-reg() { wine reg add "$@" /f /reg:32 >/dev/null; }
+reg() { "${WINE:-wine}" reg add "$@" /f /reg:$view >/dev/null; }
 reg "HKLM\\SOFTWARE\\ASIO\\$name" /v CLSID /t REG_SZ /d "$clsid"
 reg "HKLM\\SOFTWARE\\ASIO\\$name" /v Description /t REG_SZ /d "$name"
-reg "HKCR\\CLSID\\$clsid\\InprocServer32" /ve /t REG_SZ /d "C:\\windows\\syswow64\\$file"
+reg "HKCR\\CLSID\\$clsid\\InprocServer32" /ve /t REG_SZ /d "C:\\windows\\$folder\\$file"
 reg "HKCR\\CLSID\\$clsid\\InprocServer32" /v ThreadingModel /t REG_SZ /d Apartment
-echo "installed $name ($file)"
+echo "installed $name ($folder\\$file, ${view}-bit registry view)"

@@ -15,7 +15,7 @@ struct AsioStandIn {
     const wchar_t* registeredNameW;
     const wchar_t* clsidText;
     CLSID clsid;
-    const wchar_t* fileName;          // in the 32-bit system folder
+    const wchar_t* fileName;          // in the system folder of the build's programs
     const wchar_t* settingsKey;       // under HKEY_CURRENT_USER; holds "blockNum"
     const wchar_t* inUseMutex;        // exists from start() to stop()
     double sampleRate;

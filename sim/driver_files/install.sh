@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the driver files whose versions the About page compares, both at product
-# version 1.210.000.000:  install.sh BUILD_DIR [tkv|brx]
+# version 1.210.000.000:  install.sh BUILD_DIR [tkv|brx] [i686|x86_64]
 #   <64-bit system folder>\Drivers\<product>Audio64.sys   the kernel driver file
-#   <32-bit system folder>\<product>_ASIO.dll             the ASIO driver file
-# The ASIO driver's own hook (run before this one) installs its DLL, which carries that
-# version; the kernel driver stand-in is built with it.
+#   <32-bit system folder>\<product>_ASIO.dll             the 32-bit ASIO driver file
+# The 32-bit and the 64-bit programs read these same two files. For the 32-bit build the
+# ASIO driver's own hook (run before this one) installs its DLL there, which carries that
+# version; the 64-bit build's driver lives in the native folder, so the 32-bit file is
+# stood in for by the kernel driver stand-in, which is built with the same version.
 set -euo pipefail
 build="$1"
 case "${2:-tkv}" in

@@ -268,10 +268,12 @@ TEST(FontExists, MatchesWholeFacesCaseSensitivelyAndNeverStops) {
     }
 }
 
+// The prefix is 64-bit: the 32-bit build runs under WOW64 there, the 64-bit build natively.
 TEST(IsWow64, AnswersWhatTheSystemSays) {
     BOOL system = FALSE;
     ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &system));
     EXPECT_EQ(IsWow64(), system);
+    EXPECT_EQ(IsWow64() != FALSE, sizeof(void*) == 4);
 }
 
 struct ClickCase {

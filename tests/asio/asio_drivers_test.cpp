@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -338,20 +339,26 @@ TEST_F(AsioDriversTest, ListDriverNamesCopiesAsManyAsBothAllow) {
     EXPECT_EQ('#', storage[3][0]);
 }
 
-#if defined(__i386__)
-// A driver built by another compiler: IUnknown's methods stdcall, the driver's own
-// methods thiscall (the object in ECX, arguments on the stack, popped by the callee).
-// Each records which slot was called, with which object, so the host's calls are
-// proved to land in the right method with their arguments intact.
+#if defined(__i386__) || defined(__x86_64__)
+// A driver built by another compiler, as plain functions over a table of slots. On
+// 32-bit Windows IUnknown's methods are stdcall and the driver's own thiscall (the
+// object in ECX, arguments on the stack, popped by the callee); on 64-bit Windows every
+// method uses the one x64 convention (the object in RCX, then RDX, R8, R9, doubles in
+// XMM registers). Each records which slot was called, with which object, so the host's
+// calls are proved to land in the right method with their arguments intact.
 struct ForeignDriver {
     void** vtable;
     int lastSlot;
     void* lastSelf;
-    long args[4];
+    intptr_t args[4];
     double rate;
 };
 
+#if defined(__i386__)
 #define QV_THISCALL __attribute__((thiscall))
+#else
+#define QV_THISCALL
+#endif
 ForeignDriver* Self(void* self, int slot) {
     auto* d = static_cast<ForeignDriver*>(self);
     d->lastSlot = slot;
@@ -361,7 +368,7 @@ ForeignDriver* Self(void* self, int slot) {
 HRESULT __stdcall FQueryInterface(void*, REFIID, void**) { return E_NOINTERFACE; }
 ULONG __stdcall FAddRef(void*) { return 2; }
 ULONG __stdcall FRelease(void*) { return 1; }
-long QV_THISCALL FInit(void* s, void* sys) { Self(s, 3)->args[0] = reinterpret_cast<long>(sys); return 1; }
+long QV_THISCALL FInit(void* s, void* sys) { Self(s, 3)->args[0] = reinterpret_cast<intptr_t>(sys); return 1; }
 void QV_THISCALL FGetDriverName(void* s, char* n) { Self(s, 4); strcpy(n, "Foreign"); }
 long QV_THISCALL FGetDriverVersion(void* s) { Self(s, 5); return 77; }
 void QV_THISCALL FGetErrorMessage(void* s, char* t) { Self(s, 6); strcpy(t, "none"); }
@@ -383,10 +390,10 @@ long QV_THISCALL FGetSamplePosition(void* s, asio::Samples* p, asio::TimeStamp* 
 long QV_THISCALL FGetChannelInfo(void* s, asio::ChannelInfo* i) { Self(s, 18); i->type = 18; return 0; }
 long QV_THISCALL FCreateBuffers(void* s, asio::BufferInfo* b, long n, long size, asio::Callbacks* c) {
     ForeignDriver* d = Self(s, 19);
-    d->args[0] = reinterpret_cast<long>(b);
+    d->args[0] = reinterpret_cast<intptr_t>(b);
     d->args[1] = n;
     d->args[2] = size;
-    d->args[3] = reinterpret_cast<long>(c);
+    d->args[3] = reinterpret_cast<intptr_t>(c);
     return 0;
 }
 long QV_THISCALL FDisposeBuffers(void* s) { Self(s, 20); return 0; }
@@ -409,7 +416,7 @@ void* g_foreignVtable[] = {
     reinterpret_cast<void*>(FFuture), reinterpret_cast<void*>(FOutputReady),
 };
 
-TEST(AsioDriverInterface, HostCallsReachAThiscallDriverInTheDriverOrder) {
+void ExpectHostCallsReachTheForeignDriverInTheDriverOrder() {
     ForeignDriver foreign = {g_foreignVtable, -1, nullptr, {}, 0.0};
     auto* driver = reinterpret_cast<asio::IDriver*>(&foreign);
     asio::SetCurrentDriver(driver);
@@ -474,10 +481,10 @@ TEST(AsioDriverInterface, HostCallsReachAThiscallDriverInTheDriverOrder) {
     asio::Callbacks callbacks = {};
     asio::HostCreateBuffers(buffers, 2, 512, &callbacks);
     expectSlot(19);
-    EXPECT_EQ(reinterpret_cast<long>(buffers), foreign.args[0]);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(buffers), foreign.args[0]);
     EXPECT_EQ(2, foreign.args[1]);
     EXPECT_EQ(512, foreign.args[2]);
-    EXPECT_EQ(reinterpret_cast<long>(&callbacks), foreign.args[3]);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(&callbacks), foreign.args[3]);
     asio::HostDisposeBuffers();
     expectSlot(20);
     asio::HostControlPanel();
@@ -489,6 +496,16 @@ TEST(AsioDriverInterface, HostCallsReachAThiscallDriverInTheDriverOrder) {
     expectSlot(23);
     asio::SetCurrentDriver(nullptr);
 }
+
+#if defined(__i386__)
+TEST(AsioDriverInterface, HostCallsReachAThiscallDriverInTheDriverOrder) {
+    ExpectHostCallsReachTheForeignDriverInTheDriverOrder();
+}
+#else
+TEST(AsioDriverInterface, HostCallsReachAnX64DriverInTheDriverOrder) {
+    ExpectHostCallsReachTheForeignDriverInTheDriverOrder();
+}
+#endif
 #endif
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Tests of the driver list run against real registrations in the prefix's 32-bit
-// view. Each test starts and ends with no ASIO registration at all; the stand-in's
+// Tests of the driver list run against real registrations in the registry view this
+// build's programs read (32-bit for the i686 build, native for the x86_64 one). Each test starts and ends with no ASIO registration at all; the stand-in's
 // file and classes are installed once per program.
 #pragma once
 

@@ -15,6 +15,12 @@ static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) == 6);
 static_assert(sizeof(SP_DEVICE_INTERFACE_DATA) == 28);
 static_assert(sizeof(SP_DEVINFO_DATA) == 28);
 static_assert(kInterfaceDetailSize == 526);
+#else
+// And in a 64-bit one.
+static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) == 8);
+static_assert(sizeof(SP_DEVICE_INTERFACE_DATA) == 32);
+static_assert(sizeof(SP_DEVINFO_DATA) == 32);
+static_assert(kInterfaceDetailSize == 526);
 #endif
 
 namespace {

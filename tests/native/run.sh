@@ -5,6 +5,7 @@
 #   tests/native/run.sh            # about half a minute on a clean build folder
 #   FUZZ_SECONDS=600 tests/native/run.sh
 set -euo pipefail
+trap 'echo "tests/native/run.sh: stopped: \`$BASH_COMMAND\` failed (exit code $?)" >&2' ERR
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 ROOT="$(cd "$HERE/../.." && pwd)"
 OUT="${NATIVE_BUILD_DIR:-$ROOT/build/native}"

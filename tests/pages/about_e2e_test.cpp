@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AboutFiles, ::testing::ValuesIn(kFileCases),
 
 // The kernel driver file lives only in the 64-bit system folder; a 32-bit program's
 // System32 is the 32-bit folder, so it is only found through Sysnative (or with the
-// redirection off, which the in-process test covers).
+// redirection off, which the in-process test covers). The 64-bit build finds it in its
+// own System32.
 TEST(AboutPaths, KernelDriverOnlyInThe64BitFolderIsFound) {
     DriverFiles files;
     ASSERT_TRUE(files.Set(DriverFiles::Kernel, L"1.210.000.000"));

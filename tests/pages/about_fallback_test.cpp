@@ -2,7 +2,9 @@
 // Wine maps Sysnative for every 32-bit process, so the case the fallback exists for (a
 // 64-bit Windows without the Sysnative alias) cannot happen here: the test fails every
 // open of a Sysnative path at the program's own import of CreateFileW. Everything else
-// (the files, the version resources, switching the redirection off) is real.
+// (the files, the version resources, switching the redirection off) is real. Sysnative
+// and the redirection are the 32-bit build's alone; the 64-bit build reads the same two
+// files by their native paths.
 #include <gtest/gtest.h>
 #include <string.h>
 #include <wchar.h>
@@ -95,6 +97,7 @@ protected:
     std::wstring m_windows;
 };
 
+#if !defined(_WIN64)
 TEST_F(VersionFiles, ThroughSysnativeFirst) {
     ASSERT_TRUE(m_files.Set(DriverFiles::Kernel, L"1.210.000.000"));
     ASSERT_TRUE(m_files.Set(DriverFiles::Asio, L"1.210.000.000"));
@@ -138,6 +141,31 @@ TEST_F(VersionFiles, WithoutSysnativeAndNoFileAsksForReinstall) {
     EXPECT_EQ(m_dlg.m_bVersionProblem, 1);
     EXPECT_FALSE(System32ShowsKernelFile());
 }
+#else
+// The kernel driver in the native System32, and the 32-bit ASIO driver file, not the
+// 64-bit driver that this build loads from System32.
+TEST_F(VersionFiles, KernelDriverNativelyAndThe32BitAsioFile) {
+    ASSERT_TRUE(m_files.Set(DriverFiles::Kernel, L"1.210.000.000"));
+    ASSERT_TRUE(m_files.Set(DriverFiles::Asio, L"1.210.000.000"));
+    m_dlg.RefreshVersionInfo();
+    EXPECT_STREQ(m_dlg.m_strVersions[0], L"1.210.000.000");
+    EXPECT_STREQ(m_dlg.m_strVersions[1], L"1.210.000.000");
+    EXPECT_EQ(m_dlg.m_bVersionProblem, 0);
+    const std::vector<std::wstring> expected = {
+        m_windows + L"\\System32\\Drivers\\TKV-LUMIAudio64.sys",
+        m_windows + L"\\syswow64\\TKV-LUMI_ASIO.dll",
+    };
+    EXPECT_EQ(g_opened, expected);
+}
+
+TEST_F(VersionFiles, NoKernelDriverAsksForReinstall) {
+    ASSERT_TRUE(m_files.Set(DriverFiles::Kernel, nullptr));
+    ASSERT_TRUE(m_files.Set(DriverFiles::Asio, L"1.210.000.000"));
+    m_dlg.RefreshVersionInfo();
+    EXPECT_STREQ(m_dlg.m_strVersions[0], L"");
+    EXPECT_EQ(m_dlg.m_bVersionProblem, 1);
+}
+#endif
 
 // A file without a version resource leaves the slot as the last refresh left it; a
 // missing file empties it.

@@ -27,7 +27,7 @@ struct Build {
     sim::AsioProduct asio;
     int asioTab;
     const wchar_t* key;    // under HKCU\SOFTWARE
-    const wchar_t* key64;  // the second key of a 32-bit program on 64-bit Windows
+    const wchar_t* key64;  // the second key written on 64-bit Windows (by either build)
     int divisor;           // sample rate / 100
     const wchar_t* productName;
 };
@@ -143,7 +143,8 @@ protected:
         m_build = &b;
         const sim::AsioStandIn& s = sim::StandInOf(b.asio);
         std::wstring asioKey = std::wstring(L"SOFTWARE\\ASIO\\") + s.registeredNameW;
-        m_wasRegistered = e2e::RegKeyExists(HKEY_LOCAL_MACHINE, asioKey.c_str(), KEY_WOW64_32KEY);
+        m_wasRegistered =
+            e2e::RegKeyExists(HKEY_LOCAL_MACHINE, asioKey.c_str(), sim::kAsioRegistryView);
         ASSERT_TRUE(sim::InstallAsioDriver(b.asio));
         for (const wchar_t* key : {kTkv.key, kTkv.key64, kBrx.key}) {
             m_saved.push_back(std::make_unique<e2e::ScopedRegValue>(HKEY_CURRENT_USER, key,
@@ -240,7 +241,7 @@ TEST_P(AsioPage, Drag60PixelsRightSavesStep14ForTheDriver) {
     EXPECT_EQ(value, 14u);
     if (B().key64) {
         ASSERT_TRUE(e2e::RegGetDword(HKEY_CURRENT_USER, B().key64, L"blockNum", &value))
-            << "a 32-bit program on 64-bit Windows also writes the 64-bit driver's key";
+            << "on 64-bit Windows the utility also writes the 64-bit driver's key";
         EXPECT_EQ(value, 14u);
     } else {
         EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, kTkv.key64));
@@ -543,7 +544,8 @@ TEST_F(TkvAsioPage, DriverThatCanBeCreatedAgainLiftsTheVeil) {
     const sim::AsioStandIn& s = sim::StandInOf(kTkv.asio);
     const std::wstring file = sim::InstalledAsioDriverPath(kTkv.asio);
     ASSERT_TRUE(m_utility->ClickTab(1));
-    ASSERT_TRUE(sim::RegisterInprocServer(s.clsidText, L"C:\\windows\\syswow64\\no-such-driver.dll"));
+    const std::wstring noFile = file.substr(0, file.rfind(L'\\')) + L"\\no-such-driver.dll";
+    ASSERT_TRUE(sim::RegisterInprocServer(s.clsidText, noFile.c_str()));
     ASSERT_TRUE(m_utility->ClickTab(0));
     e2e::Pixels p;
     EXPECT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {

@@ -198,12 +198,13 @@ TEST_F(TextBitmaps, LinesBelowTheBoxAreNotSeen) {
     EXPECT_LE(bands[1].second, 4 * 20 + 8 - 1);
 }
 
-// Sets "InstallLanguage" for the test and takes it away again.
+// Sets "InstallLanguage" for the test, in the 32-bit view where the programs read it,
+// and takes it away again.
 class InstallLanguage {
 public:
     explicit InstallLanguage(DWORD language) {
         RegCreateKeyExW(HKEY_LOCAL_MACHINE, product::kSettingsKeyPath, 0, nullptr, 0,
-                        KEY_SET_VALUE, nullptr, &m_key, nullptr);
+                        KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &m_key, nullptr);
         RegSetValueExW(m_key, L"InstallLanguage", 0, REG_DWORD,
                        reinterpret_cast<const BYTE*>(&language), sizeof(language));
     }
