@@ -17,6 +17,8 @@ esac
 configure_and_build
 ensure_prefix
 "$ROOT/scripts/install-sim.sh" "$which"
+# The simulated mixer starts plugged in, whatever an earlier run left (scripts/sim.sh).
+if [ "$which" = brx ]; then "$ROOT/scripts/sim.sh" mixerctl --quiet reset; fi
 
 if display_ok; then
   exec wine "$BUILD_DIR/$exe"
