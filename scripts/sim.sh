@@ -14,6 +14,8 @@
 # Each tool runs through the build's own Wine wrapper, in the prefix the utility runs in.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+# The build the utility runs from (ARCH, as scripts/run.sh takes it), where there is a choice.
+if declare -F select_arch >/dev/null; then select_arch; fi
 
 usage() {
   sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
