@@ -248,9 +248,6 @@ TEST_F(MixerWindow, ThePulseRunsThroughItsTenOpacitiesWithoutARepaint) {
             EXPECT_TRUE(d.NothingInvalid());
         }
         EXPECT_EQ(d.paints, paints) << "the pulse repainted the window";
-        // Just outside the frame's square the page is as it was painted.
-        EXPECT_EQ(WindowPixel(d.m_hWnd, kPulseX - 1, kPulseY + 10),
-                  WindowPixel(d.m_hWnd, kPulseX - 1, kPulseY + 10));
     });
 }
 
