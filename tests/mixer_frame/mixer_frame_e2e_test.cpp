@@ -94,6 +94,20 @@ TextSpec ReinstallMessage() {
     return t;
 }
 TextSpec Line(const wchar_t* text, int renderW, int x, int y) { return {text, renderW, 14, x, y}; }
+
+// As ShowsText, for a line whose box runs past the client area's right edge (a
+// version line: 390 wide from x 207): the part inside is compared.
+bool ShowsLine(const Pixels& window, const TextSpec& spec) {
+    const Pixels expected = pages::ExpectedText(spec);
+    Pixels inside;
+    inside.width = std::min(expected.width, window.width - spec.x);
+    inside.height = expected.height;
+    if (inside.width <= 0) return false;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < inside.width; ++x)
+            inside.bgra.push_back(expected.bgra[static_cast<size_t>(y) * expected.width + x]);
+    return e2e::BlockMatches(window, spec.x, spec.y, inside);
+}
 TextSpec ConnectionLabel(bool connected) {
     TextSpec t{connected ? L"Connected" : L"Not Connected", 82, 14, 262, 173};
     t.colour = connected ? 0xFF0000 : 0x0000FF;
@@ -369,11 +383,11 @@ TEST_F(MixerFrame, AboutShowsTheLibrarysThreeVersions) {
     EXPECT_TRUE(pages::CaptureWhen(window, &p, [](const Pixels& shot) { return ShowsRule(shot); }));
     e2e::SaveScreenshot(window, e2e::CurrentTestName());
     EXPECT_TRUE(pages::ShowsText(p, Line(L"Utility Version", 160, 35, 204)));
-    EXPECT_TRUE(pages::ShowsText(p, Line(L": 1.10", 390, 207, 204)));
+    EXPECT_TRUE(ShowsLine(p, Line(L": 1.10", 390, 207, 204)));
     EXPECT_TRUE(pages::ShowsText(p, Line(L"Driver Version", 160, 35, 220)));
-    EXPECT_TRUE(pages::ShowsText(p, Line(L": 1.00", 390, 207, 220)));
+    EXPECT_TRUE(ShowsLine(p, Line(L": 1.00", 390, 207, 220)));
     EXPECT_TRUE(pages::ShowsText(p, Line(L"DLL Version", 160, 35, 236)));
-    EXPECT_TRUE(pages::ShowsText(p, Line(L": 1.20", 390, 207, 236)));
+    EXPECT_TRUE(ShowsLine(p, Line(L": 1.20", 390, 207, 236)));
     EXPECT_TRUE(ShowsRule(p));
     EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
 }
@@ -408,9 +422,9 @@ TEST_F(MixerFrame, AboutWithAMissingVersion) {
         EXPECT_EQ(pages::ShowsText(p, ReinstallMessage()), c.message);
         EXPECT_EQ(pages::ShowsText(p, Line(L"Utility Version", 160, 35, 204)), !c.message);
         EXPECT_EQ(ShowsRule(p), !c.message);
-        if (c.utilityLine) EXPECT_TRUE(pages::ShowsText(p, Line(c.utilityLine, 390, 207, 204)));
-        if (c.libraryLine) EXPECT_TRUE(pages::ShowsText(p, Line(c.libraryLine, 390, 207, 236)));
-        if (!c.message) EXPECT_TRUE(pages::ShowsText(p, Line(L": 1.0.4.0", 390, 207, 220)));
+        if (c.utilityLine) EXPECT_TRUE(ShowsLine(p, Line(c.utilityLine, 390, 207, 204)));
+        if (c.libraryLine) EXPECT_TRUE(ShowsLine(p, Line(c.libraryLine, 390, 207, 236)));
+        if (!c.message) EXPECT_TRUE(ShowsLine(p, Line(L": 1.0.4.0", 390, 207, 220)));
         EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
     }
 }
@@ -421,7 +435,7 @@ TEST_F(MixerFrame, AboutReadsTheVersionsAgainOnEverySwitchToIt) {
     ASSERT_TRUE(window);
     Pixels p;
     ASSERT_TRUE(pages::CaptureWhen(window, &p, [](const Pixels& shot) {
-        return pages::ShowsText(shot, Line(L": 1.1.0", 390, 207, 204));
+        return ShowsLine(shot, Line(L": 1.1.0", 390, 207, 204));
     }));
     ASSERT_TRUE(ClickTab(window, kAsio));
     ASSERT_EQ(ShownTab(window, kAsio), kAsio);
@@ -435,7 +449,7 @@ TEST_F(MixerFrame, AboutReadsTheVersionsAgainOnEverySwitchToIt) {
     ASSERT_TRUE(ClickTab(window, kMidi));
     ASSERT_TRUE(ClickTab(window, kAbout));
     EXPECT_TRUE(pages::CaptureWhen(window, &p, [](const Pixels& shot) {
-        return pages::ShowsText(shot, Line(L": 2.3.4", 390, 207, 204));
+        return ShowsLine(shot, Line(L": 2.3.4", 390, 207, 204));
     }));
     EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
 }
