@@ -1,6 +1,7 @@
 #include "asiohost/asio_driver_list.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "asiohost/asio_host.h"
 
@@ -53,37 +54,70 @@ bool ReadStringW(HKEY key, const wchar_t* value, wchar_t* buffer, DWORD count, D
     return true;
 }
 
+// The file an InprocServer32 value names, in the forms a registration may take: an
+// expandable path, a path in quotes, or a bare file name that the loader finds along
+// its search path. Empty when no such file exists.
+bool ResolveServerFile(const wchar_t* value, DWORD type, wchar_t (&file)[MAX_PATH]) {
+    wchar_t expanded[MAX_PATH];
+    if (type == REG_EXPAND_SZ) {
+        DWORD n = ExpandEnvironmentStringsW(value, expanded, MAX_PATH);
+        if (n == 0 || n > MAX_PATH) return false;
+    } else {
+        lstrcpynW(expanded, value, MAX_PATH);
+    }
+    const wchar_t* name = expanded;
+    size_t length = wcslen(expanded);
+    if (length >= 2 && expanded[0] == L'"' && expanded[length - 1] == L'"') {
+        expanded[length - 1] = L'\0';
+        ++name;
+    }
+    if (!*name) return false;
+    if (!wcschr(name, L'\\') && !wcschr(name, L'/')) {
+        // No folder given: the loader looks along the DLL search path.
+        DWORD n = SearchPathW(nullptr, name, nullptr, MAX_PATH, file, nullptr);
+        if (n == 0 || n >= MAX_PATH) return false;
+    } else {
+        lstrcpynW(file, name, MAX_PATH);
+    }
+    DWORD attributes = GetFileAttributesW(file);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 // True when the class's InprocServer32 names a file that exists.
 bool InprocServerExists(const wchar_t* clsidText) {
     wchar_t path[64 + MAX_PATH];
     wsprintfW(path, L"CLSID\\%s\\InprocServer32", clsidText);
     RegKey server;
     if (!server.OpenW(HKEY_CLASSES_ROOT, path)) return false;
-    wchar_t file[MAX_PATH];
+    wchar_t value[MAX_PATH];
     DWORD type = 0;
-    if (!ReadStringW(server.get(), nullptr, file, MAX_PATH, &type)) return false;
-    wchar_t expanded[MAX_PATH];
-    const wchar_t* name = file;
-    if (type == REG_EXPAND_SZ) {
-        DWORD n = ExpandEnvironmentStringsW(file, expanded, MAX_PATH);
-        if (n == 0 || n > MAX_PATH) return false;
-        name = expanded;
-    }
-    DWORD attributes = GetFileAttributesW(name);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (!ReadStringW(server.get(), nullptr, value, MAX_PATH, &type)) return false;
+    wchar_t file[MAX_PATH];
+    return ResolveServerFile(value, type, file);
 }
 
 }  // namespace
 
-AsioDriverList::AsioDriverList() {
-    RegKey asio;
-    if (!asio.OpenA(HKEY_LOCAL_MACHINE, "software\\asio")) return;
+std::vector<std::string> SubkeyNames(HKEY key) {
+    std::vector<std::string> names;
     char subkey[256];
     for (DWORD i = 0;; ++i) {
         DWORD length = sizeof(subkey);
-        LONG rc = RegEnumKeyExA(asio.get(), i, subkey, &length, nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_NO_MORE_ITEMS) break;
-        if (rc != ERROR_SUCCESS) continue;  // a name too long for us: not a driver we can name
+        LONG rc = RegEnumKeyExA(key, i, subkey, &length, nullptr, nullptr, nullptr, nullptr);
+        // A name too long for us is no driver we can name; any other error ends the walk,
+        // which would otherwise go on for ever over a key deleted meanwhile.
+        if (rc == ERROR_MORE_DATA) continue;
+        if (rc != ERROR_SUCCESS) break;
+        names.emplace_back(subkey, length);
+    }
+    return names;
+}
+
+AsioDriverList::AsioDriverList() {
+    RegKey asio;
+    if (!asio.OpenA(HKEY_LOCAL_MACHINE, "software\\asio")) return;
+    for (const std::string& subkeyName : SubkeyNames(asio.get())) {
+        const char* subkey = subkeyName.c_str();
         RegKey driver;
         if (!driver.OpenA(asio.get(), subkey)) continue;
         std::string clsidText;

@@ -10,6 +10,10 @@
 
 #include "asiohost/asio_driver_interface.h"
 
+// The names of the key's subkeys in the registry's order, read up to the first error
+// other than a name too long to hold.
+std::vector<std::string> SubkeyNames(HKEY key);
+
 class AsioDriverList {
 public:
     // Results of the list's own calls besides 0 (success) and COM's failure codes.

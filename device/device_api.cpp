@@ -17,6 +17,8 @@ const DeviceApi& DeviceApiInUse() {
         ::CreateEventW,
         ::DeviceIoControl,
         ::WaitForSingleObject,
+        ::CancelIoEx,
+        ::GetOverlappedResult,
         ::CloseHandle,
     };
     return g_api ? *g_api : win32;

@@ -16,6 +16,8 @@ struct DeviceApi {
     decltype(&::CreateEventW) CreateEventW;
     decltype(&::DeviceIoControl) DeviceIoControl;
     decltype(&::WaitForSingleObject) WaitForSingleObject;
+    decltype(&::CancelIoEx) CancelIoEx;
+    decltype(&::GetOverlappedResult) GetOverlappedResult;
     decltype(&::CloseHandle) CloseHandle;
 };
 

@@ -42,7 +42,12 @@ int SendRequest(const wchar_t* path, DWORD code, const void* input, DWORD inputS
                             outputSize, &returned, &overlapped))
         return 1;
     if (GetLastError() != ERROR_IO_PENDING) return 0;
-    return api.WaitForSingleObject(event.Get(), INFINITE) == WAIT_OBJECT_0 ? 1 : 0;
+    if (api.WaitForSingleObject(event.Get(), INFINITE) == WAIT_OBJECT_0) return 1;
+    // The driver may still write into the buffers, which are the caller's: make sure it
+    // is done with them before they go.
+    api.CancelIoEx(device.Get(), &overlapped);
+    api.GetOverlappedResult(device.Get(), &overlapped, &returned, TRUE);
+    return 0;
 }
 
 // The low 16 bits of `value`, little-endian.

@@ -59,12 +59,14 @@ public:
     CGdiObject() = default;
     CGdiObject(const CGdiObject&) = delete;
     CGdiObject& operator=(const CGdiObject&) = delete;
-    virtual ~CGdiObject() { DeleteObject(); }
+    virtual ~CGdiObject() { CGdiObject::DeleteObject(); }
 
     HGDIOBJ GetSafeHandle() const { return m_hObject; }
-    BOOL Attach(HGDIOBJ h) { DeleteObject(); m_hObject = h; return h != nullptr; }
-    HGDIOBJ Detach() { HGDIOBJ h = m_hObject; m_hObject = nullptr; return h; }
-    BOOL DeleteObject() {
+    // Virtual, so that an owner keeping something derived from its object hears of every
+    // change of it, through whichever type it is reached.
+    virtual BOOL Attach(HGDIOBJ h) { DeleteObject(); m_hObject = h; return h != nullptr; }
+    virtual HGDIOBJ Detach() { HGDIOBJ h = m_hObject; m_hObject = nullptr; return h; }
+    virtual BOOL DeleteObject() {
         if (!m_hObject) return FALSE;
         BOOL ok = ::DeleteObject(m_hObject);
         m_hObject = nullptr;

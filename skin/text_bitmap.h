@@ -11,19 +11,16 @@ class Bitmap;
 // The GDI picture, plus the picture as DrawTextBitmap last reduced it: reducing a 4x
 // picture costs milliseconds on every paint, copying the reduction a fraction of that.
 // The reduction is the same GDI+ draw, made once onto a transparent surface, and goes
-// with the picture: deleting, attaching or creating a picture drops it.
+// with the picture: deleting, attaching or creating a picture drops it, also when the
+// object is reached as a plain bitmap.
 class TextBitmap : public CBitmap {
 public:
     TextBitmap() = default;
     ~TextBitmap() override;
 
-    BOOL Attach(HGDIOBJ h) { DropReduced(); return CBitmap::Attach(h); }
-    HGDIOBJ Detach() { DropReduced(); return CBitmap::Detach(); }
-    BOOL DeleteObject() { DropReduced(); return CBitmap::DeleteObject(); }
-    BOOL CreateCompatibleBitmap(CDC* dc, int width, int height) {
-        DropReduced();
-        return CBitmap::CreateCompatibleBitmap(dc, width, height);
-    }
+    BOOL Attach(HGDIOBJ h) override { DropReduced(); return CBitmap::Attach(h); }
+    HGDIOBJ Detach() override { DropReduced(); return CBitmap::Detach(); }
+    BOOL DeleteObject() override { DropReduced(); return CBitmap::DeleteObject(); }
 
     // The picture's inner region reduced into (x, y, w, h) as DrawTextBitmap draws it
     // there (the resampling depends on where the destination lies, not only on its

@@ -133,6 +133,14 @@ TEST(DriverRequests, EachOutcomeClosesWhatWasOpened) {
             } else {
                 EXPECT_TRUE(d.waited.empty());
             }
+            if (c.completion == Completion::PendingWaitFails) {
+                // Still in flight when the wait failed: cancelled and waited for before
+                // the request's buffers leave the stack.
+                EXPECT_EQ(d.afterWait, (std::vector<std::string>{"cancel", "result, waiting"}));
+                EXPECT_EQ(d.cancelledEvents, std::vector<HANDLE>{tagged});
+            } else {
+                EXPECT_TRUE(d.afterWait.empty());
+            }
             // The event, then the device; the tagged value really closes the event.
             EXPECT_EQ(d.closed, (std::vector<HANDLE>{tagged, d.devices[0]}));
             EXPECT_EQ(d.closeResults, (std::vector<BOOL>{TRUE, TRUE}));

@@ -257,6 +257,24 @@ DWORD WINAPI FakeWait(HANDLE handle, DWORD timeout) {
     return ::WaitForSingleObject(handle, std::min<DWORD>(timeout, 10000));
 }
 
+BOOL WINAPI FakeCancelIo(HANDLE device, LPOVERLAPPED overlapped) {
+    FakeDriver& d = g_fake->driver;
+    if (!IsFakeDevice(device)) Misuse("cancel on a handle that was not opened");
+    d.afterWait.push_back("cancel");
+    d.cancelledEvents.push_back(overlapped ? overlapped->hEvent : nullptr);
+    return TRUE;
+}
+
+BOOL WINAPI FakeOverlappedResult(HANDLE device, LPOVERLAPPED overlapped, LPDWORD returned,
+                                 BOOL wait) {
+    FakeDriver& d = g_fake->driver;
+    if (!IsFakeDevice(device) || !overlapped || !returned) Misuse("result query arguments");
+    d.afterWait.push_back(wait ? "result, waiting" : "result");
+    // A cancelled request ends aborted; the driver writes nothing after that.
+    SetLastError(ERROR_OPERATION_ABORTED);
+    return FALSE;
+}
+
 BOOL WINAPI FakeCloseHandle(HANDLE handle) {
     FakeDriver& d = g_fake->driver;
     d.closed.push_back(handle);
@@ -267,7 +285,8 @@ BOOL WINAPI FakeCloseHandle(HANDLE handle) {
 
 const DeviceApi kFakeApi = {
     FakeGetClassDevs, FakeEnumInterfaces, FakeGetDetail, FakeGetAlias, FakeDestroySet,
-    FakeCreateFile,   FakeCreateEvent,    FakeDeviceIoControl, FakeWait, FakeCloseHandle,
+    FakeCreateFile,   FakeCreateEvent,    FakeDeviceIoControl, FakeWait, FakeCancelIo,
+    FakeOverlappedResult, FakeCloseHandle,
 };
 
 }  // namespace

@@ -60,6 +60,9 @@ struct FakeDriver {
     std::vector<Request> requests;
     std::vector<HANDLE> waited;
     std::vector<DWORD> waitTimeouts;
+    // Calls after the wait, in order: "cancel" and "result" (with its wait flag).
+    std::vector<std::string> afterWait;
+    std::vector<HANDLE> cancelledEvents;  // the event of each cancelled request
     std::vector<HANDLE> closed;
     std::vector<BOOL> closeResults;  // what closing each one answered
 };

@@ -148,6 +148,34 @@ TEST(KeptReduction, FollowsTheTextWhenItIsRenderedAgain) {
     EXPECT_NE(first.Pixels(), again.Pixels());
 }
 
+// The same picture handle changed behind the kept copy, with the bitmap reached as a
+// plain bitmap: the copy must not outlive the change.
+TEST(KeptReduction, GoesWithAChangeMadeThroughTheBaseType) {
+    TextBitmap bitmap;
+    RenderPicture(bitmap, 180, 40, L"256 Sample", RGB(0xE8, 0xE8, 0xE8));
+    Canvas first;
+    DrawTextBitmap(first.dc(), bitmap, 5, 7, 180, 40);
+
+    CBitmap& plain = bitmap;
+    HGDIOBJ handle = plain.Detach();
+    {
+        // Painted over in place: the handle value stays the same.
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, handle);
+        RECT all = {0, 0, 4 * 180 + 16, 4 * 40 + 16};
+        FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SelectObject(mem, old);
+        DeleteDC(mem);
+    }
+    plain.Attach(handle);
+
+    Canvas again, direct;
+    DrawTextBitmap(again.dc(), bitmap, 5, 7, 180, 40);
+    DrawTextBitmap(direct.dc(), static_cast<HBITMAP>(bitmap.GetSafeHandle()), 5, 7, 180, 40);
+    EXPECT_EQ(direct.Pixels(), again.Pixels());
+    EXPECT_NE(first.Pixels(), again.Pixels());
+}
+
 TEST(KeptReduction, NeverRenderedDrawsNothing) {
     TextBitmap empty;
     Canvas canvas;

@@ -1,7 +1,7 @@
 // Text bitmaps: a caption rendered once with GDI at four times its display size, with
 // an 8-pixel margin all round, and drawn down-scaled by DrawTextBitmap.
-#include "app/quorvel_app.h"
-#include "app/quorvel_dlg.h"
+#include "skin/text_render.h"
+
 #include "skin/line_breaker.h"
 
 namespace {
@@ -72,10 +72,10 @@ int MeasureOnCanvas(const wchar_t* chars, int count, void* context) {
 
 }  // namespace
 
-void CQuorvelDlg::RenderTextBitmap(TextBitmap& bitmap, int x, int y, int width, int height,
-                                   const wchar_t* text, COLORREF textColour,
-                                   COLORREF backColour, CFont* font, int* widthCache) {
-    TextCanvas canvas(this, bitmap, width, height, textColour, backColour);
+void RenderTextPicture(CWnd* window, TextBitmap& bitmap, int x, int y, int width, int height,
+                       const wchar_t* text, COLORREF textColour, COLORREF backColour,
+                       CFont* font, int* widthCache) {
+    TextCanvas canvas(window, bitmap, width, height, textColour, backColour);
     if (!canvas.ok()) return;
     canvas.SelectFont(font);
     const int left = kScale * x + kTextOffset, top = kScale * y + kTextOffset;
@@ -90,11 +90,10 @@ void CQuorvelDlg::RenderTextBitmap(TextBitmap& bitmap, int x, int y, int width, 
     canvas.Draw(text, -1, {left, top, *widthCache + kMargin, bottom}, DT_RIGHT);
 }
 
-void CQuorvelDlg::RenderCenteredTextBitmap(TextBitmap& bitmap, int x, int y, int width,
-                                           int height, const wchar_t* text,
-                                           COLORREF textColour, COLORREF backColour,
-                                           CFont* font) {
-    TextCanvas canvas(this, bitmap, width, height, textColour, backColour);
+void RenderCenteredTextPicture(CWnd* window, TextBitmap& bitmap, int x, int y, int width,
+                               int height, const wchar_t* text, COLORREF textColour,
+                               COLORREF backColour, CFont* font) {
+    TextCanvas canvas(window, bitmap, width, height, textColour, backColour);
     if (!canvas.ok()) return;
     canvas.SelectFont(font);
     const int cx = canvas.Measure(text, lstrlenW(text));
@@ -105,14 +104,12 @@ void CQuorvelDlg::RenderCenteredTextBitmap(TextBitmap& bitmap, int x, int y, int
                 0);
 }
 
-void CQuorvelDlg::RenderWrappedTextBitmap(TextBitmap& bitmap, int x, int y, int width,
-                                          int height, const wchar_t* text,
-                                          COLORREF textColour, COLORREF backColour,
-                                          CFont* font, int rightMargin) {
-    TextCanvas canvas(this, bitmap, width, height, textColour, backColour);
+void RenderWrappedTextPicture(CWnd* window, TextBitmap& bitmap, int x, int y, int width,
+                              int height, const wchar_t* text, COLORREF textColour,
+                              COLORREF backColour, CFont* font, int rightMargin) {
+    TextCanvas canvas(window, bitmap, width, height, textColour, backColour);
     if (!canvas.ok()) return;
-    // Western paragraphs always read in Arial; East Asian ones need the caller's face.
-    canvas.SelectFont(CQuorvelApp::IsWesternLanguage() ? &m_fontArial48 : font);
+    canvas.SelectFont(font);
 
     RECT rect = {kScale * x + kTextOffset, kScale * y + kTextOffset,
                  kScale * (width - rightMargin) + 8, kScale * height + 8};
