@@ -61,14 +61,18 @@ void CQuorvelDlg::OnPaint() {
 void CQuorvelDlg::PaintTabStrip(CDC* dc) {
     const int n = product::kTabCount;
     const int c = m_nCurTab;
-    DrawSkinImage(*dc, m_pTabEndImages[c == 0 ? TabLEndOn : TabLEndOff], 7, kStripTop);
-    for (int k = 0; k < n; ++k)
+    auto body = [&](int k) {
         DrawSkinImageStretchH(*dc, m_pTabImages[k == c ? TabCOn : TabCOff], 29 + kTabPitch * k,
                               kStripTop, 90);
-    // A joint always shows the edge of the current tab that meets it.
+    };
+    // Left to right, each piece after the one it meets.
+    DrawSkinImage(*dc, m_pTabEndImages[c == 0 ? TabLEndOn : TabLEndOff], 7, kStripTop);
+    body(0);
     for (int k = 0; k + 1 < n; ++k) {
+        // A joint always shows the edge of the current tab that meets it.
         int piece = k + 1 == c ? TabLOn : (k == c ? TabROn : TabROff);
         DrawSkinImage(*dc, m_pTabImages[piece], 119 + kTabPitch * k, kStripTop);
+        body(k + 1);
     }
     DrawSkinImage(*dc, m_pTabEndImages[c == n - 1 ? TabREndOn : TabREndOff], 7 + kTabPitch * n,
                   kStripTop);

@@ -15,23 +15,13 @@
 
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
+#include "bench/bench_stats.h"
 #include "skin/gdiplus_context.h"
 
 GdiplusContext g_gdiplusContext;
 CQuorvelApp theApp;
 
 namespace {
-
-double NowMs() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
 
 ULONGLONG FileTimeTicks(const FILETIME& ft) {
     return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
@@ -50,18 +40,6 @@ double CpuMs() {
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     return static_cast<double>(FileTimeTicks(kernel) + FileTimeTicks(user)) / 10000.0;
 }
-
-struct Stats {
-    double median = 0, worst = 0;
-    static Stats Of(std::vector<double> v) {
-        Stats s;
-        if (v.empty()) return s;
-        std::sort(v.begin(), v.end());
-        s.median = v[v.size() / 2];
-        s.worst = v.back();
-        return s;
-    }
-};
 
 size_t BitmapBytes(const CBitmap& bmp) {
     BITMAP info{};

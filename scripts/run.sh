@@ -20,6 +20,8 @@ select_arch
 configure_and_build
 ensure_prefix
 "$ROOT/scripts/install-sim.sh" "$which"
+# The simulated mixer starts plugged in, whatever an earlier run left (scripts/sim.sh).
+if [ "$which" = brx ]; then "$ROOT/scripts/sim.sh" mixerctl --quiet reset; fi
 echo "starting the $ARCH build of $exe ($ARCH_WHY)"
 
 if display_ok; then

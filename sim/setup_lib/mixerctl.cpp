@@ -18,6 +18,9 @@
 //   fire input PAIR INDEX [TIMES] raw callbacks, any values, the mixer unchanged
 //   fire boost|midi|keymode INDEX [TIMES]
 //   burst ROUNDS                  ROUNDS x (input, boost, midi) callbacks at once
+//   version driver|utility|library TEXT|empty|null|off
+//                                 the version text the library hands out: TEXT (up to
+//                                 127 characters), an empty or a null text, or its own
 //
 // The instance defaults to the environment variable CORVANE_SIM_INSTANCE. Exit code 0
 // on success, 1 when the registry cannot be written, 2 on a usage error.
@@ -91,6 +94,24 @@ void PrintState(const sim::MixerState& s) {
     optional(L"count-keymode", s.keyModeCount);
 }
 
+void PrintVersions(HKEY key) {
+    static const wchar_t* const kNames[sim::VersionKindCount] = {L"driver", L"utility",
+                                                                  L"library"};
+    for (int kind = 0; kind < sim::VersionKindCount; ++kind) {
+        wchar_t text[128] = {};
+        DWORD size = sizeof(text) - sizeof(wchar_t);
+        DWORD type = 0;
+        const LONG rc = RegQueryValueExW(key, sim::kVersionValues[kind], nullptr, &type,
+                                         reinterpret_cast<BYTE*>(text), &size);
+        if (rc != ERROR_SUCCESS)
+            std::wprintf(L"version-%ls off\n", kNames[kind]);
+        else if (type != REG_SZ)
+            std::wprintf(L"version-%ls null\n", kNames[kind]);
+        else
+            std::wprintf(L"version-%ls \"%ls\"\n", kNames[kind], text);
+    }
+}
+
 // The command's values first, the serial last: the library acts when the serial moves.
 bool Fire(HKEY key, int kind, int a, int b, int times) {
     const int serial = sim::ReadInt(key, L"FireSerial", 0) + 1;
@@ -146,6 +167,7 @@ int Run(int argc, wchar_t** argv) {
 
     if (command == L"status" && count == 0) {
         PrintState(sim::ReadState(key.h));
+        PrintVersions(key.h);
     } else if (command == L"reset" && count == 0) {
         // Every value goes, the fire serial excepted: a running library keeps counting it.
         const int serial = sim::ReadInt(key.h, L"FireSerial", 0);
@@ -198,6 +220,25 @@ int Run(int argc, wchar_t** argv) {
             if (kind == sim::FireNothing || !number(1, &a) || count > 3) return Usage();
             if (count == 3 && !number(2, &times)) return Usage();
             ok = Fire(key.h, kind, a, 0, times);
+        }
+    } else if (command == L"version" && count == 2) {
+        const std::wstring what = args[0];
+        const int kind = what == L"driver"    ? sim::VersionDriver
+                         : what == L"utility" ? sim::VersionUtility
+                         : what == L"library" ? sim::VersionLibrary
+                                              : -1;
+        const std::wstring text = args[1];
+        if (kind < 0 || text.size() > 127) return Usage();
+        const wchar_t* name = sim::kVersionValues[kind];
+        if (text == L"off") {
+            ok = SetOrRemove(key.h, name, L"off");
+        } else if (text == L"null") {
+            ok = sim::WriteInt(key.h, name, 0);
+        } else {
+            const std::wstring value = text == L"empty" ? std::wstring() : text;
+            ok = RegSetValueExW(key.h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) ==
+                 ERROR_SUCCESS;
         }
     } else if (command == L"burst" && count == 1 && number(0, &a) && a >= 0) {
         ok = Fire(key.h, sim::FireBurst, a, 0, 1);

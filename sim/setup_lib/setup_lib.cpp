@@ -38,6 +38,8 @@
 // to 255: "Source n", "Level n", "CH n", "Mode n"), no product id, unregistering that
 // keeps the callbacks, raw callbacks with any values, and bursts of them.
 //
+// The three version texts can be set from outside too, to any text, empty or null.
+//
 // Built with CORVANE_SIM_LACKING, the library lacks ZKT_GetWarningTextForSetUSBAudioInput
 // and ZKT_GetLibraryVersionText.
 //
@@ -476,24 +478,41 @@ SIM_EXPORT int __cdecl ZKT_GetProductId(const wchar_t* productName, int* product
     return Result(__func__, args, kOk);
 }
 
-static int VersionText(const char* name, int productId, const wchar_t* real,
-                       const wchar_t** text) {
+// The version text set through mixerctl (up to 127 characters), else the built-in one.
+// The text handed out stays valid until the next call for the same kind.
+static const wchar_t* CurrentVersion(sim::VersionKind kind, const wchar_t* builtIn) {
+    static wchar_t s_set[sim::VersionKindCount][128];
+    Lock lock;
+    Key key(OpenMachineKey(KEY_QUERY_VALUE));
+    wchar_t buffer[128] = {};
+    DWORD size = sizeof(buffer) - sizeof(wchar_t);
+    DWORD type = 0;
+    if (!key.get() || RegQueryValueExW(key.get(), sim::kVersionValues[kind], nullptr, &type,
+                                       reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
+        return builtIn;
+    if (type != REG_SZ) return nullptr;
+    lstrcpynW(s_set[kind], buffer, 128);
+    return s_set[kind];
+}
+
+static int VersionText(const char* name, int productId, sim::VersionKind kind,
+                       const wchar_t* builtIn, const wchar_t** text) {
     const std::string args = Args("id=%d", productId);
     if (!KnownProduct(productId)) return Result(name, args, kUnknownProduct);
-    return Result(name, args, AnswerText(ReadMixer(), real, text));
+    return Result(name, args, AnswerText(ReadMixer(), CurrentVersion(kind, builtIn), text));
 }
 
 SIM_EXPORT int __cdecl ZKT_GetDriverVersionText(int productId, const wchar_t** text) {
-    return VersionText(__func__, productId, kDriverVersion, text);
+    return VersionText(__func__, productId, sim::VersionDriver, kDriverVersion, text);
 }
 
 SIM_EXPORT int __cdecl ZKT_GetUtilityVersionText(int productId, const wchar_t** text) {
-    return VersionText(__func__, productId, kUtilityVersion, text);
+    return VersionText(__func__, productId, sim::VersionUtility, kUtilityVersion, text);
 }
 
 #ifndef CORVANE_SIM_LACKING
 SIM_EXPORT int __cdecl ZKT_GetLibraryVersionText(int productId, const wchar_t** text) {
-    return VersionText(__func__, productId, kLibraryVersion, text);
+    return VersionText(__func__, productId, sim::VersionLibrary, kLibraryVersion, text);
 }
 #endif
 

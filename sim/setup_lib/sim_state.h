@@ -77,6 +77,11 @@ inline const ValueSlot kScalarValues[] = {
 };
 inline const wchar_t* const kSelectorValues[3] = {L"Selector0", L"Selector1", L"Selector2"};
 inline const wchar_t* const kSourceValues[3] = {L"Source0", L"Source1", L"Source2"};
+// The three version texts: absent, the built-in text; a string, that text (empty
+// included); any other type, a null text.
+enum VersionKind { VersionDriver, VersionUtility, VersionLibrary, VersionKindCount };
+inline const wchar_t* const kVersionValues[VersionKindCount] = {
+    L"DriverVersion", L"UtilityVersion", L"LibraryVersion"};
 
 // Letters, digits, '-' and '_', 1 to 64 of them: the name becomes part of key paths.
 inline bool ValidInstanceName(const wchar_t* name) {

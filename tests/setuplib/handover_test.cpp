@@ -83,11 +83,38 @@ TEST_F(HandOver, DroppedOnceTheCallbacksAreUnregistered) {
     CQuorvelDlg dlg;
     ASSERT_TRUE(CreateBareWindow(dlg));
     const Values before = Read(dlg);
-    dlg.UnregisterSetupCallbacks();  // what DestroyWindow does before the window goes
+    dlg.UnregisterSetupCallbacks();
     OnLibraryThread([&] { FireAll(&dlg); });
     PumpFor(300);
     EXPECT_TRUE(Read(dlg) == before);
     ::DestroyWindow(dlg.m_hWnd);
+}
+
+// The dialog's own close unregisters the callbacks: what was still on its way when
+// the user closed the window is dropped. (The close also stores the tab and position,
+// so the settings key it makes goes again.)
+TEST_F(HandOver, DroppedAfterTheDialogClosed) {
+    const wchar_t kSettings[] = L"Software\\Corvane\\BRX-S4";
+    HKEY existing = nullptr;
+    const bool hadSettings =
+        RegOpenKeyExW(HKEY_CURRENT_USER, kSettings, 0, KEY_READ, &existing) == ERROR_SUCCESS;
+    if (existing) RegCloseKey(existing);
+
+    CQuorvelDlg dlg;
+    ASSERT_TRUE(CreateBareWindow(dlg));
+    const Values before = Read(dlg);
+    OnLibraryThread([&] { FireAll(&dlg); });  // queued while the window lived
+    EXPECT_EQ(dlg.m_bSetupCallbacksOff, 0);
+    dlg.DestroyWindow();
+    EXPECT_EQ(dlg.m_bSetupCallbacksOff, 1);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    OnLibraryThread([&] { FireAll(&dlg); });
+    PumpFor(300);
+    EXPECT_TRUE(Read(dlg) == before);
+    if (!hadSettings) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kSettings);
+        RegDeleteKeyW(HKEY_CURRENT_USER, kSettings);
+    }
 }
 
 TEST_F(HandOver, DroppedWhenTheWindowIsGone) {

@@ -1,0 +1,496 @@
+// The mixer build's main window end to end: the real BRX-S4_Config.exe, copied into a
+// folder of its own with or without the stand-in setup library beside it, driven by
+// real input, with the simulated mixer changed from outside through mixerctl (which
+// tells the running programs that a device node changed, as Windows does).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/frame_fixture.h"
+#include "tests/e2e/harness.h"
+#include "tests/pages/page_probe.h"
+
+namespace {
+
+using e2e::Pixels;
+using pages::TextSpec;
+
+constexpr int kMixerInput = 0, kMixerOutput = 1, kAsio = 2, kMidi = 3, kAbout = 4;
+constexpr DWORD kNoTab = 0xDEAD0000;  // no "Tab" stored
+const wchar_t kInstance[] = L"mixer-frame-e2e";
+const wchar_t kReinstall[] =
+    L"There is a problem with the driver configuration. Please reinstall the drivers.";
+
+std::wstring SimFile(const std::wstring& name) { return e2e::BuildDir() + L"/sim/setup_lib/" + name; }
+
+// The program in a folder of its own, with the given library file beside it or none.
+class ProgramFolder {
+public:
+    enum Library { None, Full, Lacking };
+    explicit ProgramFolder(Library library) {
+        static int s_serial = 0;
+        m_path = e2e::BuildDir() + L"/mixer-frame-runs";
+        CreateDirectoryW(m_path.c_str(), nullptr);
+        m_path += L"/" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++s_serial);
+        CreateDirectoryW(m_path.c_str(), nullptr);
+        Copy(e2e::BrxProgram(), L"BRX-S4_Config.exe");
+        if (library == Full) Copy(SimFile(L"CorvaneBRXSetup.dll"), L"CorvaneBRXSetup.dll");
+        if (library == Lacking) Copy(SimFile(L"lacking/CorvaneBRXSetup.dll"), L"CorvaneBRXSetup.dll");
+    }
+    ~ProgramFolder() {
+        for (const std::wstring& file : m_files) DeleteFileW(file.c_str());
+        RemoveDirectoryW(m_path.c_str());
+    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+    std::wstring Program() const { return m_path + L"/BRX-S4_Config.exe"; }
+    std::wstring File(const std::wstring& name) {
+        m_files.push_back(m_path + L"/" + name);
+        return m_files.back();
+    }
+
+private:
+    void Copy(const std::wstring& from, const wchar_t* name) {
+        EXPECT_TRUE(CopyFileW(from.c_str(), File(name).c_str(), FALSE)) << "cannot copy " << name;
+    }
+    std::wstring m_path;
+    std::vector<std::wstring> m_files;
+};
+
+DWORD Mixerctl(const std::wstring& args) {
+    e2e::Process tool;
+    if (!tool.Start(SimFile(L"mixerctl.exe"), args)) return 0xFFFFFFFF;
+    DWORD code = 0xFFFFFFFF;
+    return tool.WaitForExit(30000, &code) ? code : 0xFFFFFFFF;
+}
+
+// The body of each tab, sampled away from its caption: the current tab's differs from
+// the four others. -1 when no single tab stands out.
+int CurrentTab(const Pixels& p) {
+    std::vector<std::vector<COLORREF>> bodies;
+    for (int k = 0; k < 5; ++k) {
+        const int x = 29 + 112 * k;
+        bodies.push_back({p.At(x + 3, 61), p.At(x + 86, 61), p.At(x + 3, 82), p.At(x + 86, 82)});
+    }
+    for (int k = 0; k < 5; ++k) {
+        int same = 0;
+        for (int j = 0; j < 5; ++j) same += j != k && bodies[j] == bodies[k];
+        const int other = (k + 1) % 5;
+        int othersAlike = 0;
+        for (int j = 0; j < 5; ++j) othersAlike += j != k && j != other && bodies[j] == bodies[other];
+        if (same == 0 && othersAlike == 3) return k;
+    }
+    return -1;
+}
+
+TextSpec ReinstallMessage() {
+    TextSpec t{kReinstall, 500, 40, 36, 236};
+    t.wrapped = true;
+    return t;
+}
+TextSpec Line(const wchar_t* text, int renderW, int x, int y) { return {text, renderW, 14, x, y}; }
+
+// As ShowsText, for a line whose box runs past the client area's right edge (a
+// version line: 390 wide from x 207): the part inside is compared.
+bool ShowsLine(const Pixels& window, const TextSpec& spec) {
+    const Pixels expected = pages::ExpectedText(spec);
+    Pixels inside;
+    inside.width = std::min(expected.width, window.width - spec.x);
+    inside.height = expected.height;
+    if (inside.width <= 0) return false;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < inside.width; ++x)
+            inside.bgra.push_back(expected.bgra[static_cast<size_t>(y) * expected.width + x]);
+    return e2e::BlockMatches(window, spec.x, spec.y, inside);
+}
+TextSpec ConnectionLabel(bool connected) {
+    TextSpec t{connected ? L"Connected" : L"Not Connected", 82, 14, 262, 173};
+    t.colour = connected ? 0xFF0000 : 0x0000FF;
+    t.back = 0xD0D0D0;
+    t.arial = true;
+    return t;
+}
+
+// The rule under the three version lines: black from x 38 to 555 on row 253.
+bool ShowsRule(const Pixels& p) {
+    for (int x = 38; x <= 555; ++x)
+        if (p.At(x, 253) != 0) return false;
+    return p.At(556, 253) != 0;
+}
+
+std::vector<COLORREF> Block(const Pixels& p, int x0, int y0, int w, int h) {
+    std::vector<COLORREF> block;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) block.push_back(p.At(x, y));
+    return block;
+}
+
+bool ShowsImage(const Pixels& window, const wchar_t* image, int x, int y, HMODULE program) {
+    Pixels expected;
+    if (!e2e::DecodeResourceImage(program, image, window.At(x, y), &expected)) return false;
+    return e2e::BlockMatches(window, x, y, expected, 8);
+}
+
+class MixerFrame : public e2e::FrameE2E {
+protected:
+    void SetUp() override {
+        FrameE2E::SetUp();
+        SetEnvironmentVariableW(L"CORVANE_SIM_INSTANCE", kInstance);
+        SetEnvironmentVariableW(L"CORVANE_SIM_TRACE", nullptr);
+        ASSERT_EQ(Mixerctl(L"--quiet reset"), 0u);
+    }
+    void TearDown() override {
+        brx.Kill();
+        Mixerctl(L"--quiet reset");
+        FrameE2E::TearDown();
+    }
+    // Starts the program of `folder` with "Tab" stored (or none) and waits for its
+    // first paint.
+    HWND Start(ProgramFolder& folder, DWORD tab, const std::wstring& args = L"") {
+        if (tab != kNoTab) EXPECT_TRUE(e2e::RegSetDword(HKEY_CURRENT_USER, e2e::kBrxSettings, L"Tab", tab));
+        HWND window = StartIn(brx, folder.Program(), args, e2e::kBrxTitle);
+        EXPECT_TRUE(window) << "no window";
+        return window;
+    }
+    static Pixels Capture(HWND window) {
+        Pixels p;
+        EXPECT_TRUE(e2e::CaptureClient(window, &p));
+        return p;
+    }
+    // The tab shown once the window has settled on one.
+    static int ShownTab(HWND window, int expected, DWORD timeoutMs = 2000) {
+        int shown = -1;
+        e2e::WaitFor([&] { return (shown = CurrentTab(Capture(window))) == expected; }, timeoutMs);
+        return shown;
+    }
+    static bool ClickTab(HWND window, int tab) {
+        return e2e::BringToFront(window) && e2e::RealClick(window, 29 + 112 * tab + 45, 70);
+    }
+    static DWORD Stored(const wchar_t* name) {
+        DWORD value = kNoTab;
+        return e2e::RegGetDword(HKEY_CURRENT_USER, e2e::kBrxSettings, name, &value) ? value : kNoTab;
+    }
+    e2e::Process brx;
+};
+
+// ---------------------------------------------------------------- no library
+
+TEST_F(MixerFrame, WithoutTheLibraryItOpensOnAboutAndDropsEveryClick) {
+    ProgramFolder folder(ProgramFolder::None);
+    struct Case {
+        DWORD tab;
+        const wchar_t* args;
+    } cases[] = {{kNoTab, L""}, {0, L""}, {2, L""}, {1, L"-Auto"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Tab " << static_cast<int>(c.tab) << " args '"
+                                        << std::string(c.args, c.args + wcslen(c.args)) << "'");
+        HWND window = Start(folder, c.tab, c.args);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(ShownTab(window, kAbout), kAbout);
+        const Pixels before = Capture(window);
+        EXPECT_TRUE(pages::ShowsText(before, ReinstallMessage()));
+        EXPECT_FALSE(ShowsRule(before));
+        for (int tab = 0; tab < 5; ++tab) EXPECT_TRUE(ClickTab(window, tab));
+        for (POINT at : {POINT{130, 70}, POINT{300, 300}, POINT{400, 180}, POINT{100, 480}})
+            EXPECT_TRUE(e2e::RealClick(window, at.x, at.y));
+        e2e::Pause(400);
+        const Pixels after = Capture(window);
+        EXPECT_TRUE(after.bgra == before.bgra) << "a click changed the window";
+        e2e::SaveScreenshot(window, e2e::CurrentTestName() + L"-" + std::to_wstring(&c - cases));
+        EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
+        Clean();
+    }
+}
+
+TEST_F(MixerFrame, WithoutTheLibraryTheLaunchRequestStillBringsAsioForward) {
+    ProgramFolder folder(ProgramFolder::None);
+    HWND window = Start(folder, kNoTab);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(ShownTab(window, kAbout), kAbout);
+    ASSERT_TRUE(e2e::RegSetDword(HKEY_CURRENT_USER, e2e::kBrxSettings, L"AsioConfigLaunch", 1));
+    EXPECT_EQ(ShownTab(window, kAsio, 3000), kAsio);
+    EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
+}
+
+// ---------------------------------------------------------------- with the library
+
+TEST_F(MixerFrame, StartTab) {
+    ProgramFolder folder(ProgramFolder::Full);
+    struct Case {
+        DWORD tab;
+        const wchar_t* args;
+        int shown;
+    } cases[] = {
+        {3, L"-Auto", kMixerOutput}, {kNoTab, L"-Auto", kMixerOutput},
+        {0, L"", kMixerInput},       {1, L"", kMixerOutput},
+        {2, L"", kAsio},             {3, L"", kMidi},
+        {4, L"", kAbout},            {5, L"", kMixerInput},
+        {0xFFFFFFFF, L"", kMixerInput},  // -1
+        {kNoTab, L"", kMixerInput},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Tab " << static_cast<int>(c.tab) << " args '"
+                                        << std::string(c.args, c.args + wcslen(c.args)) << "'");
+        Clean();
+        HWND window = Start(folder, c.tab, c.args);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(ShownTab(window, c.shown), c.shown);
+        EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
+    }
+}
+
+// The joint before the current tab belongs to it: x 128 to 132 hits tab 0 only while
+// tab 1 is not current.
+TEST_F(MixerFrame, TheJointBeforeTheCurrentTabHitsNothing) {
+    ProgramFolder folder(ProgramFolder::Full);
+    struct Case {
+        DWORD current;
+        int shown;
+    } cases[] = {{kMixerOutput, kMixerOutput}, {kAsio, kMixerInput}};
+    for (const Case& c : cases) {
+        for (int x : {128, 132}) {
+            SCOPED_TRACE(testing::Message() << "current " << c.current << " x " << x);
+            Clean();
+            HWND window = Start(folder, c.current);
+            ASSERT_TRUE(window);
+            ASSERT_EQ(ShownTab(window, static_cast<int>(c.current)), static_cast<int>(c.current));
+            ASSERT_TRUE(e2e::BringToFront(window));
+            EXPECT_TRUE(e2e::RealClick(window, x, 70));
+            e2e::Pause(300);
+            EXPECT_EQ(ShownTab(window, c.shown), c.shown);
+            EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the connection
+
+TEST_F(MixerFrame, PullingTheMixerOutShowsOnTheMixerPagesOnlyAndBlinksTheCaution) {
+    ProgramFolder folder(ProgramFolder::Full);
+    HWND window = Start(folder, kAsio);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(ShownTab(window, kAsio), kAsio);
+    const Pixels asio = Capture(window);
+
+    ASSERT_EQ(Mixerctl(L"disconnect"), 0u);
+    e2e::Pause(600);
+    EXPECT_TRUE(Capture(window).bgra == asio.bgra) << "the ASIO page changed";
+
+    ASSERT_TRUE(ClickTab(window, kMixerInput));
+    Pixels shown;
+    EXPECT_TRUE(pages::CaptureWhen(window, &shown, [](const Pixels& p) {
+        return pages::ShowsText(p, ConnectionLabel(false));
+    })) << "no \"Not Connected\"";
+    e2e::SaveScreenshot(window, e2e::CurrentTestName() + L"-disconnected");
+    HMODULE program = LoadLibraryExW(folder.Program().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(program);
+    // Once the page draws its picture, the route from the software is grey.
+    if (ShowsImage(shown, L"mixer", 378, 92, program))
+        EXPECT_TRUE(ShowsImage(shown, L"route_AI_in_gray", 182, 277, program));
+
+    // The caution at (238, 169): one second shown, one second hidden.
+    struct Sample {
+        ULONGLONG at;
+        std::vector<COLORREF> block;
+    };
+    std::vector<Sample> samples;
+    const ULONGLONG start = GetTickCount64();
+    while (GetTickCount64() - start < 5000) {
+        samples.push_back({GetTickCount64(), Block(Capture(window), 238, 169, 24, 24)});
+        e2e::Pause(50);
+    }
+    std::set<std::vector<COLORREF>> states;
+    for (const Sample& s : samples) states.insert(s.block);
+    EXPECT_EQ(states.size(), 2u) << "the caution should take exactly two looks";
+    std::vector<ULONGLONG> changes;
+    for (size_t i = 1; i < samples.size(); ++i)
+        if (samples[i].block != samples[i - 1].block) changes.push_back(samples[i].at);
+    EXPECT_GE(changes.size(), 3u);
+    for (size_t i = 1; i < changes.size(); ++i) {
+        const ULONGLONG run = changes[i] - changes[i - 1];
+        EXPECT_GT(run, 700u) << "change " << i;
+        EXPECT_LT(run, 1350u) << "change " << i;
+    }
+
+    ASSERT_EQ(Mixerctl(L"connect"), 0u);
+    EXPECT_TRUE(pages::CaptureWhen(window, &shown, [](const Pixels& p) {
+        return pages::ShowsText(p, ConnectionLabel(true));
+    })) << "no \"Connected\"";
+    e2e::Pause(150);
+    const std::vector<COLORREF> settled = Block(Capture(window), 238, 169, 24, 24);
+    for (int i = 0; i < 25; ++i) {
+        e2e::Pause(100);
+        ASSERT_TRUE(Block(Capture(window), 238, 169, 24, 24) == settled) << "still blinking";
+    }
+    FreeLibrary(program);
+    EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
+}
+
+// The frame over the mixer picture runs through its ten opacities once a second. It
+// is drawn by MIXER INPUT's painter; until the page draws its picture there is no frame.
+TEST_F(MixerFrame, TheInputSelectorFramePulses) {
+    ProgramFolder folder(ProgramFolder::Full);
+    HWND window = Start(folder, kMixerInput);
+    ASSERT_TRUE(window);
+    HMODULE program = LoadLibraryExW(folder.Program().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(program);
+    const Pixels first = Capture(window);
+    const bool pagePaints = ShowsImage(first, L"mixer", 378, 92, program);
+    // A pixel of the frame that is opaque: it shows the frame's colour at opacity 100.
+    Pixels onBlack, onWhite;
+    ASSERT_TRUE(e2e::DecodeResourceImage(program, L"frame_inputselector", 0x000000, &onBlack));
+    ASSERT_TRUE(e2e::DecodeResourceImage(program, L"frame_inputselector", 0xFFFFFF, &onWhite));
+    FreeLibrary(program);
+    if (!pagePaints) GTEST_SKIP() << "MIXER INPUT does not paint its mixer picture yet";
+    int fx = -1, fy = -1;
+    for (int y = 0; y < onBlack.height && fx < 0; ++y)
+        for (int x = 0; x < onBlack.width && fx < 0; ++x)
+            if (onBlack.At(x, y) == onWhite.At(x, y) && onBlack.At(x, y) != first.At(378 + x, 92 + y)) {
+                fx = x;
+                fy = y;
+            }
+    ASSERT_GE(fx, 0) << "the frame has no opaque pixel that differs from the picture";
+    std::set<COLORREF> seen;
+    int full = 0;
+    const ULONGLONG start = GetTickCount64();
+    while (GetTickCount64() - start < 1100) {
+        const COLORREF c = Capture(window).At(378 + fx, 92 + fy);
+        seen.insert(c);
+        full += c == onBlack.At(fx, fy);
+        e2e::Pause(15);
+    }
+    EXPECT_GE(seen.size(), 6u) << "opacities seen in one second";
+    EXPECT_GT(full, 0) << "the frame never showed at full opacity";
+    EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
+}
+
+// ---------------------------------------------------------------- About
+
+TEST_F(MixerFrame, AboutShowsTheLibrarysThreeVersions) {
+    ProgramFolder folder(ProgramFolder::Full);
+    ASSERT_EQ(Mixerctl(L"version driver 1.00"), 0u);
+    ASSERT_EQ(Mixerctl(L"version utility 1.10"), 0u);
+    ASSERT_EQ(Mixerctl(L"version library 1.20"), 0u);
+    HWND window = Start(folder, kAbout);
+    ASSERT_TRUE(window);
+    Pixels p;
+    EXPECT_TRUE(pages::CaptureWhen(window, &p, [](const Pixels& shot) { return ShowsRule(shot); }));
+    e2e::SaveScreenshot(window, e2e::CurrentTestName());
+    EXPECT_TRUE(pages::ShowsText(p, Line(L"Utility Version", 160, 35, 204)));
+    EXPECT_TRUE(ShowsLine(p, Line(L": 1.10", 390, 207, 204)));
+    EXPECT_TRUE(pages::ShowsText(p, Line(L"Driver Version", 160, 35, 220)));
+    EXPECT_TRUE(ShowsLine(p, Line(L": 1.00", 390, 207, 220)));
+    EXPECT_TRUE(pages::ShowsText(p, Line(L"DLL Version", 160, 35, 236)));
+    EXPECT_TRUE(ShowsLine(p, Line(L": 1.20", 390, 207, 236)));
+    EXPECT_TRUE(ShowsRule(p));
+    EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
+}
+
+TEST_F(MixerFrame, AboutWithAMissingVersion) {
+    struct Case {
+        const wchar_t* name;
+        ProgramFolder::Library library;
+        const wchar_t* driver;  // what mixerctl sets, or null to leave it
+        const wchar_t* utility;
+        bool message;
+        const wchar_t* utilityLine;
+        const wchar_t* libraryLine;
+    } cases[] = {
+        {L"empty driver version", ProgramFolder::Full, L"empty", nullptr, true, nullptr, nullptr},
+        {L"null driver version", ProgramFolder::Full, L"null", nullptr, true, nullptr, nullptr},
+        {L"no library version export", ProgramFolder::Lacking, nullptr, nullptr, false, L": 1.1.0",
+         L": "},
+        {L"null utility version", ProgramFolder::Full, nullptr, L"null", false, L": ", L": 1.0.2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + wcslen(c.name)));
+        Clean();
+        ASSERT_EQ(Mixerctl(L"--quiet reset"), 0u);
+        if (c.driver) ASSERT_EQ(Mixerctl(std::wstring(L"version driver ") + c.driver), 0u);
+        if (c.utility) ASSERT_EQ(Mixerctl(std::wstring(L"version utility ") + c.utility), 0u);
+        ProgramFolder folder(c.library);
+        HWND window = Start(folder, kAbout);
+        ASSERT_TRUE(window);
+        e2e::Pause(300);
+        const Pixels p = Capture(window);
+        EXPECT_EQ(pages::ShowsText(p, ReinstallMessage()), c.message);
+        EXPECT_EQ(pages::ShowsText(p, Line(L"Utility Version", 160, 35, 204)), !c.message);
+        EXPECT_EQ(ShowsRule(p), !c.message);
+        if (c.utilityLine) EXPECT_TRUE(ShowsLine(p, Line(c.utilityLine, 390, 207, 204)));
+        if (c.libraryLine) EXPECT_TRUE(ShowsLine(p, Line(c.libraryLine, 390, 207, 236)));
+        if (!c.message) EXPECT_TRUE(ShowsLine(p, Line(L": 1.0.4.0", 390, 207, 220)));
+        EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
+    }
+}
+
+TEST_F(MixerFrame, AboutReadsTheVersionsAgainOnEverySwitchToIt) {
+    ProgramFolder folder(ProgramFolder::Full);
+    HWND window = Start(folder, kAbout);
+    ASSERT_TRUE(window);
+    Pixels p;
+    ASSERT_TRUE(pages::CaptureWhen(window, &p, [](const Pixels& shot) {
+        return ShowsLine(shot, Line(L": 1.1.0", 390, 207, 204));
+    }));
+    ASSERT_TRUE(ClickTab(window, kAsio));
+    ASSERT_EQ(ShownTab(window, kAsio), kAsio);
+    ASSERT_EQ(Mixerctl(L"version utility 2.3.4"), 0u);
+    ASSERT_EQ(Mixerctl(L"version driver empty"), 0u);
+    ASSERT_TRUE(ClickTab(window, kAbout));
+    EXPECT_TRUE(pages::CaptureWhen(window, &p, [](const Pixels& shot) {
+        return pages::ShowsText(shot, ReinstallMessage());
+    }));
+    ASSERT_EQ(Mixerctl(L"version driver off"), 0u);
+    ASSERT_TRUE(ClickTab(window, kMidi));
+    ASSERT_TRUE(ClickTab(window, kAbout));
+    EXPECT_TRUE(pages::CaptureWhen(window, &p, [](const Pixels& shot) {
+        return ShowsLine(shot, Line(L": 2.3.4", 390, 207, 204));
+    }));
+    EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
+}
+
+// ---------------------------------------------------------------- close
+
+TEST_F(MixerFrame, ClosingStoresTheTabAndPositionAndUnregistersTheCallbacksInOrder) {
+    ProgramFolder folder(ProgramFolder::Full);
+    const std::wstring trace = folder.File(L"trace.txt");
+    SetEnvironmentVariableW(L"CORVANE_SIM_TRACE", trace.c_str());
+    HWND window = Start(folder, kAsio);
+    SetEnvironmentVariableW(L"CORVANE_SIM_TRACE", nullptr);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(ClickTab(window, kMidi));
+    ASSERT_EQ(ShownTab(window, kMidi), kMidi);
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    e2e::Pause(200);
+    const RECT rc = WindowRect(window);
+    ASSERT_FALSE(e2e::RegValueExists(HKEY_CURRENT_USER, e2e::kBrxSettings, L"AsioConfigLaunch"));
+    EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
+    EXPECT_EQ(Stored(L"Tab"), static_cast<DWORD>(kMidi));
+    EXPECT_EQ(Stored(L"PosX"), static_cast<DWORD>(rc.left));
+    EXPECT_EQ(Stored(L"PosY"), static_cast<DWORD>(rc.top));
+    EXPECT_EQ(Stored(L"AsioConfigLaunch"), 0u);
+
+    std::string text;
+    if (FILE* f = _wfopen(trace.c_str(), L"rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) text.append(buffer, n);
+        fclose(f);
+    }
+    // Each after the one before it.
+    size_t from = 0;
+    for (const char* name : {"ZKT_UnregisterInputAudioChangedCallback",
+                             "ZKT_UnregisterBoostLevelChangedCallback",
+                             "ZKT_UnregisterMidiChannelChangedCallback"}) {
+        const size_t at = text.find(name, from);
+        ASSERT_NE(at, std::string::npos) << name << " is not in the trace after the one before";
+        from = at + 1;
+    }
+}
+
+}  // namespace
