@@ -163,35 +163,32 @@ e2e::Pixels DrawnTextBitmap(const TextBitmap& bitmap, const TextSpec& spec) {
            << ") as the page renders it";
 }
 
-TextSpec SelectorLabel(int row, const std::wstring& text) {
+namespace {
+
+// A 14-pixel line of the send-pair rows, drawn at its rendered size.
+TextSpec RowText(int x, int width, int row, const std::wstring& text, bool wrapped) {
     TextSpec s;
     s.text = text;
-    s.renderW = 56;
+    s.renderW = width;
     s.renderH = 14;
-    s.x = kSelectorX;
+    s.x = x;
     s.y = RowY(row);
+    s.wrapped = wrapped;
     return s;
+}
+
+}  // namespace
+
+TextSpec SelectorLabel(int row, const std::wstring& text) {
+    return RowText(kSelectorX, 56, row, text, false);
 }
 
 TextSpec UsbPairLabel(int row, const std::wstring& text) {
-    TextSpec s;
-    s.text = text;
-    s.renderW = 50;
-    s.renderH = 14;
-    s.x = kUsbPairX;
-    s.y = RowY(row);
-    return s;
+    return RowText(kUsbPairX, 50, row, text, false);
 }
 
 TextSpec ChannelCaption(int row, const std::wstring& text) {
-    TextSpec s;
-    s.text = text;
-    s.renderW = 35;
-    s.renderH = 14;
-    s.x = kChannelX;
-    s.y = RowY(row);
-    s.wrapped = true;
-    return s;
+    return RowText(kChannelX, 35, row, text, true);
 }
 
 TextSpec ConnectionLabel(bool connected) {
