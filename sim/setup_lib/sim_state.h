@@ -143,6 +143,18 @@ inline MixerState ReadState(HKEY key) {
     return state;
 }
 
+// The mixer of `instance` as it stands now, read without creating its key: what the
+// library and mixerctl read too (all defaults while nothing was set).
+inline MixerState ReadMixerState(const std::wstring& instance) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, MachineKeyPath(instance).c_str(), 0, KEY_QUERY_VALUE,
+                      &key) != ERROR_SUCCESS)
+        return MixerState();
+    MixerState state = ReadState(key);
+    RegCloseKey(key);
+    return state;
+}
+
 // A whole decimal number (optionally signed, or 0x-prefixed hexadecimal).
 inline bool ParseInt(const wchar_t* text, int* value) {
     if (!text || !*text) return false;

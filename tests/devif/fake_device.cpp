@@ -18,10 +18,16 @@ constexpr UINT_PTR kFirstDeviceHandle = 0x7FF00000;
 
 void Misuse(const char* what) { g_fake->misuse.push_back(what); }
 
-bool IsFakeDevice(HANDLE h) {
-    const auto& devices = g_fake->driver.devices;
-    return std::find(devices.begin(), devices.end(), h) != devices.end();
+// The index of a handle the fake handed out, or -1. Handles are numbered in order, so
+// this takes no search however many requests a test sends.
+ptrdiff_t DeviceIndex(HANDLE h) {
+    const UINT_PTR value = reinterpret_cast<UINT_PTR>(h);
+    if (value < kFirstDeviceHandle || (value - kFirstDeviceHandle) % 4 != 0) return -1;
+    const UINT_PTR index = (value - kFirstDeviceHandle) / 4;
+    return index < g_fake->driver.devices.size() ? static_cast<ptrdiff_t>(index) : -1;
 }
+
+bool IsFakeDevice(HANDLE h) { return DeviceIndex(h) >= 0; }
 
 // ---- SetupAPI
 
@@ -29,6 +35,7 @@ HDEVINFO WINAPI FakeGetClassDevs(const GUID* classGuid, PCWSTR enumerator, HWND 
                                  DWORD flags) {
     FakeSetup& s = g_fake->setup;
     ++s.classDevsCalls;
+    if (s.refresh) s.refresh(s);
     if (!classGuid || !IsEqualGUID(*classGuid, KSCATEGORY_AUDIO)) Misuse("class set not KSCATEGORY_AUDIO");
     if (enumerator) Misuse("class set with an enumerator");
     if (parent) Misuse("class set with a window");
@@ -167,6 +174,7 @@ HANDLE WINAPI FakeCreateFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY
     }
     HANDLE h = reinterpret_cast<HANDLE>(kFirstDeviceHandle + 4 * d.devices.size());
     d.devices.push_back(h);
+    d.devicePaths.push_back(path);
     return h;
 }
 
@@ -216,17 +224,26 @@ BOOL WINAPI FakeDeviceIoControl(HANDLE device, DWORD code, LPVOID input, DWORD i
     r.overlappedEvent = overlapped->hEvent;
     d.requests.push_back(r);
 
+    std::vector<unsigned char> reply = d.reply;
+    if (d.answer) {
+        const ptrdiff_t index = DeviceIndex(device);
+        const std::wstring path = index >= 0 ? d.devicePaths[index] : std::wstring();
+        if (!d.answer(path, code, &reply)) {
+            SetLastError(ERROR_GEN_FAILURE);
+            return FALSE;
+        }
+    }
+
     switch (d.completion) {
     case FakeDriver::Completion::Now:
-        WriteReply(output, outputSize, d.reply);
-        if (returned) *returned = static_cast<DWORD>(std::min<size_t>(outputSize, d.reply.size()));
+        WriteReply(output, outputSize, reply);
+        if (returned) *returned = static_cast<DWORD>(std::min<size_t>(outputSize, reply.size()));
         return TRUE;
     case FakeDriver::Completion::Pending: {
         // As a driver does: complete later, from elsewhere, by signalling the event
         // (the low tag bit is not part of the handle).
         HANDLE event = reinterpret_cast<HANDLE>(reinterpret_cast<UINT_PTR>(overlapped->hEvent) &
                                                 ~static_cast<UINT_PTR>(3));
-        std::vector<unsigned char> reply = d.reply;
         g_fake->JoinWorker();
         g_fake->worker = std::thread([=] {
             Sleep(50);

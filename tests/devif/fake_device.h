@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <setupapi.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -31,6 +32,10 @@ struct FakeSetup {
     int destroyCalls = 0;
     std::vector<DWORD> enumIndexes;
     DWORD detailSize = 0;  // the buffer size the last detail read was given
+
+    // When set, called at each class-set query before it is answered: devices that come
+    // and go between two collections of the paths.
+    std::function<void(FakeSetup&)> refresh;
 };
 
 struct FakeDriver {
@@ -44,6 +49,11 @@ struct FakeDriver {
     bool eventFails = false;
     Completion completion = Completion::Now;
     std::vector<unsigned char> reply;  // what the driver writes into the output buffer
+    // When set, the driver's answer in place of `reply`, by the path the handle was
+    // opened for and the request code: false refuses the request (ERROR_GEN_FAILURE),
+    // true writes `*bytes` and completes as `completion` says.
+    std::function<bool(const std::wstring& path, DWORD code, std::vector<unsigned char>* bytes)>
+        answer;
 
     struct Request {
         HANDLE device;
@@ -56,6 +66,7 @@ struct FakeDriver {
     };
     std::vector<std::wstring> opened;
     std::vector<HANDLE> devices;  // handles handed out, in order
+    std::vector<std::wstring> devicePaths;  // the path each of them was opened for
     std::vector<HANDLE> events;   // real events created, in order
     std::vector<Request> requests;
     std::vector<HANDLE> waited;
