@@ -13,6 +13,7 @@
 
 #include "tests/e2e/frame_fixture.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/mixer_program.h"
 #include "tests/pages/page_probe.h"
 
 namespace {
@@ -26,48 +27,8 @@ const wchar_t kInstance[] = L"mixer-frame-e2e";
 const wchar_t kReinstall[] =
     L"There is a problem with the driver configuration. Please reinstall the drivers.";
 
-std::wstring SimFile(const std::wstring& name) { return e2e::BuildDir() + L"/sim/setup_lib/" + name; }
-
-// The program in a folder of its own, with the given library file beside it or none.
-class ProgramFolder {
-public:
-    enum Library { None, Full, Lacking };
-    explicit ProgramFolder(Library library) {
-        static int s_serial = 0;
-        m_path = e2e::BuildDir() + L"/mixer-frame-runs";
-        CreateDirectoryW(m_path.c_str(), nullptr);
-        m_path += L"/" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++s_serial);
-        CreateDirectoryW(m_path.c_str(), nullptr);
-        Copy(e2e::BrxProgram(), L"BRX-S4_Config.exe");
-        if (library == Full) Copy(SimFile(L"CorvaneBRXSetup.dll"), L"CorvaneBRXSetup.dll");
-        if (library == Lacking) Copy(SimFile(L"lacking/CorvaneBRXSetup.dll"), L"CorvaneBRXSetup.dll");
-    }
-    ~ProgramFolder() {
-        for (const std::wstring& file : m_files) DeleteFileW(file.c_str());
-        RemoveDirectoryW(m_path.c_str());
-    }
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
-    std::wstring Program() const { return m_path + L"/BRX-S4_Config.exe"; }
-    std::wstring File(const std::wstring& name) {
-        m_files.push_back(m_path + L"/" + name);
-        return m_files.back();
-    }
-
-private:
-    void Copy(const std::wstring& from, const wchar_t* name) {
-        EXPECT_TRUE(CopyFileW(from.c_str(), File(name).c_str(), FALSE)) << "cannot copy " << name;
-    }
-    std::wstring m_path;
-    std::vector<std::wstring> m_files;
-};
-
-DWORD Mixerctl(const std::wstring& args) {
-    e2e::Process tool;
-    if (!tool.Start(SimFile(L"mixerctl.exe"), args)) return 0xFFFFFFFF;
-    DWORD code = 0xFFFFFFFF;
-    return tool.WaitForExit(30000, &code) ? code : 0xFFFFFFFF;
-}
+using e2e::Mixerctl;
+using e2e::ProgramFolder;
 
 // The body of each tab, sampled away from its caption: the current tab's differs from
 // the four others. -1 when no single tab stands out.

@@ -146,15 +146,17 @@ Utility::Utility(Product product, int startTab) : m_product(product), m_startTab
     // Fully on the screen, so that real input reaches every point of the page.
     e2e::RegSetDword(HKEY_CURRENT_USER, key, L"PosX", 20);
     e2e::RegSetDword(HKEY_CURRENT_USER, key, L"PosY", 20);
+    if (product == Brx) m_folder = std::make_unique<e2e::ProgramFolder>(e2e::ProgramFolder::Full);
 }
 
 Utility::~Utility() {
     if (m_process.Running() && m_window) e2e::CloseAndWait(m_process, m_window);
     m_process.Kill();
+    m_process.WaitForExit(5000, nullptr);  // its files can go only once it has
 }
 
 bool Utility::Start(const std::wstring& args) {
-    if (!m_process.Start(m_product == Tkv ? e2e::TkvProgram() : e2e::BrxProgram(), args))
+    if (!m_process.Start(m_folder ? m_folder->Program() : e2e::TkvProgram(), args))
         return false;
     m_window = m_process.WaitForWindow();
     if (!m_window) return false;

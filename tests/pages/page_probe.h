@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/mixer_program.h"
 
 namespace pages {
 
@@ -48,8 +49,9 @@ bool CaptureWhen(HWND window, e2e::Pixels* out, Condition condition, DWORD timeo
         [&] { return e2e::CaptureClient(window, out) && condition(*out); }, timeoutMs, 10);
 }
 
-// The TKV-LUMI or BRX-S4 utility started on the tab of the given page, with the user's
-// stored tab and position put back afterwards.
+// The TKV-LUMI or BRX-S4 utility (the latter with the stand-in setup library beside it)
+// started on the tab of the given page, with the user's stored tab and position put
+// back afterwards.
 class Utility {
 public:
     enum Product { Tkv, Brx };
@@ -72,6 +74,8 @@ private:
     Product m_product;
     int m_startTab;
     std::unique_ptr<e2e::ScopedRegValue> m_tab, m_posX, m_posY;
+    // The mixer build runs from a folder of its own with the setup library beside it.
+    std::unique_ptr<e2e::ProgramFolder> m_folder;
     e2e::Process m_process;
     HWND m_window = nullptr;
 };
