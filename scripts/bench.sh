@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 select_arch
 echo "benchmark of the $ARCH build in $BUILD_DIR ($ARCH_WHY)"
-configure_and_build quorvel-bench quorvel-mixer-bench
+configure_and_build  # the stand-ins too: the benchmarks run on them
 ensure_prefix
 "$ROOT/scripts/install-sim.sh" tkv
 "$ROOT/scripts/install-sim.sh" brx
