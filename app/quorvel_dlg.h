@@ -317,6 +317,11 @@ public:
     TextBitmap m_bmpOutputHelp;
     TextBitmap m_bmpCautionText;
 
+    // The pulse as timer 1 shows it, composed once per page, frame and opacity.
+    static constexpr int kPulseLevels = 5;
+    CBitmap m_inputPulseComposed[kPulseLevels];
+    CBitmap m_outputPulseComposed[kRouteFrameCount][kPulseLevels];
+
     // ---- MIDI page
     TextBitmap m_bmpMidiTitle;
     TextBitmap m_bmpMidiCaption;

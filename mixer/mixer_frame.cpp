@@ -29,6 +29,14 @@ constexpr int kCautionX = 238, kCautionY = 169, kCautionSize = 24;
 
 constexpr int kSelectorUsb = 2;
 
+// The opacities a pulse cycle takes, each once; -1 for any other.
+constexpr int kPulseLevelAlpha[CQuorvelDlg::kPulseLevels] = {100, 88, 75, 63, 50};
+int PulseLevelOf(int alpha) {
+    for (int i = 0; i < CQuorvelDlg::kPulseLevels; ++i)
+        if (kPulseLevelAlpha[i] == alpha) return i;
+    return -1;
+}
+
 bool IsDeviceInterface(DWORD_PTR data) {
     const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
     return header && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE;
@@ -201,30 +209,43 @@ void CQuorvelDlg::StepPulse() {
 }
 
 // The frame at its new opacity over the saved bare mixer picture, composed off screen
-// and copied in one go: the rest of the window is not repainted.
+// and copied in one go: the rest of the window is not repainted. A cycle shows each
+// page's frame at five opacities over a background that never changes, so each
+// composition is made once and kept; a tick then only copies it.
 void CQuorvelDlg::DrawPulse() {
     const bool input = product::kTabPages[m_nCurTab] == PageMixerInput;
     CBitmap* back = input ? m_pInputPulseBack : m_pOutputPulseBack;
     if (!back) return;
     SkinImage* frame = nullptr;
-    if (input)
+    CBitmap* kept = nullptr;
+    const int level = PulseLevelOf(m_nPulseAlpha);
+    if (input) {
         frame = m_pFrameInputSelector;
-    else if (m_nRouteHighlight >= 0 && m_nRouteHighlight < kRouteFrameCount)
+        if (level >= 0) kept = &m_inputPulseComposed[level];
+    } else if (m_nRouteHighlight >= 0 && m_nRouteHighlight < kRouteFrameCount) {
         frame = m_pRouteFrame[m_nRouteHighlight];
+        if (level >= 0) kept = &m_outputPulseComposed[m_nRouteHighlight][level];
+    }
 
     CClientDC window(this);
     CDC canvasDc;
     canvasDc.CreateCompatibleDC(&window);
-    CBitmap canvas;
-    canvas.CreateCompatibleBitmap(&window, kPulseW, kPulseH);
-    CScopedSelect selectCanvas(canvasDc, canvas.GetSafeHandle());
-    {
-        CDC backDc;
-        backDc.CreateCompatibleDC(&window);
-        CScopedSelect selectBack(backDc, back->GetSafeHandle());
-        canvasDc.BitBlt(0, 0, kPulseW, kPulseH, &backDc, 0, 0, SRCCOPY);
+    // No frame: the bare background goes back.
+    CBitmap* shown = back;
+    CBitmap local;
+    if (frame) {
+        shown = kept ? kept : &local;
+        if (!shown->GetSafeHandle()) {
+            shown->CreateCompatibleBitmap(&window, kPulseW, kPulseH);
+            CScopedSelect selectCanvas(canvasDc, shown->GetSafeHandle());
+            CDC backDc;
+            backDc.CreateCompatibleDC(&window);
+            CScopedSelect selectBack(backDc, back->GetSafeHandle());
+            canvasDc.BitBlt(0, 0, kPulseW, kPulseH, &backDc, 0, 0, SRCCOPY);
+            DrawSkinImageAlpha(canvasDc, frame, 0, 0, m_nPulseAlpha);
+        }
     }
-    if (frame) DrawSkinImageAlpha(canvasDc, frame, 0, 0, m_nPulseAlpha);
+    CScopedSelect selectShown(canvasDc, shown->GetSafeHandle());
     window.BitBlt(kPulseX, kPulseY, kPulseW, kPulseH, &canvasDc, 0, 0, SRCCOPY);
 }
 
