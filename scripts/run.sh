@@ -20,16 +20,19 @@ select_arch
 configure_and_build
 ensure_prefix
 "$ROOT/scripts/install-sim.sh" "$which"
+headless=""
+if ! display_ok; then
+  # Before any Wine process of this run: one started without a display leaves Wine's
+  # desktop without one for the processes after it.
+  ensure_display
+  trap stop_display EXIT
+  headless=1
+fi
 # The simulated mixer starts plugged in, whatever an earlier run left (scripts/sim.sh).
 if [ "$which" = brx ]; then "$ROOT/scripts/sim.sh" mixerctl --quiet reset; fi
 echo "starting the $ARCH build of $exe ($ARCH_WHY)"
+[ -n "$headless" ] || exec "$WINE" "$BUILD_DIR/$exe"
 
-if display_ok; then
-  exec "$WINE" "$BUILD_DIR/$exe"
-fi
-
-ensure_display
-trap stop_display EXIT
 shot="$BUILD_DIR/screenshots/run-$which.png"
 mkdir -p "$(dirname "$shot")"
 echo "screenshots:"
