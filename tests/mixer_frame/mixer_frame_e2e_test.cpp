@@ -293,8 +293,8 @@ TEST_F(MixerFrame, PullingTheMixerOutShowsOnTheMixerPagesOnlyAndBlinksTheCaution
     EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
 }
 
-// The frame over the mixer picture runs through its ten opacities once a second. It
-// is drawn by MIXER INPUT's painter; until the page draws its picture there is no frame.
+// The frame over the mixer picture runs through its ten opacities once a second, drawn
+// by timer 1 over the picture MIXER INPUT's painter saved.
 TEST_F(MixerFrame, TheInputSelectorFramePulses) {
     ProgramFolder folder(ProgramFolder::Full);
     HWND window = Start(folder, kMixerInput);
@@ -303,12 +303,13 @@ TEST_F(MixerFrame, TheInputSelectorFramePulses) {
     ASSERT_TRUE(program);
     const Pixels first = Capture(window);
     const bool pagePaints = ShowsImage(first, L"mixer", 378, 92, program);
+    EXPECT_TRUE(pagePaints) << "MIXER INPUT paints its mixer picture";
     // A pixel of the frame that is opaque: it shows the frame's colour at opacity 100.
     Pixels onBlack, onWhite;
     ASSERT_TRUE(e2e::DecodeResourceImage(program, L"frame_inputselector", 0x000000, &onBlack));
     ASSERT_TRUE(e2e::DecodeResourceImage(program, L"frame_inputselector", 0xFFFFFF, &onWhite));
     FreeLibrary(program);
-    if (!pagePaints) GTEST_SKIP() << "MIXER INPUT does not paint its mixer picture yet";
+    if (!pagePaints) return;
     int fx = -1, fy = -1;
     for (int y = 0; y < onBlack.height && fx < 0; ++y)
         for (int x = 0; x < onBlack.width && fx < 0; ++x)
