@@ -20,6 +20,8 @@ const DeviceApi& DeviceApiInUse() {
         ::CancelIoEx,
         ::GetOverlappedResult,
         ::CloseHandle,
+        ::RegisterDeviceNotificationW,
+        ::UnregisterDeviceNotification,
     };
     return g_api ? *g_api : win32;
 }

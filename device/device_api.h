@@ -19,6 +19,8 @@ struct DeviceApi {
     decltype(&::CancelIoEx) CancelIoEx;
     decltype(&::GetOverlappedResult) GetOverlappedResult;
     decltype(&::CloseHandle) CloseHandle;
+    decltype(&::RegisterDeviceNotificationW) RegisterDeviceNotificationW;
+    decltype(&::UnregisterDeviceNotification) UnregisterDeviceNotification;
 };
 
 // The table the device layer calls through.

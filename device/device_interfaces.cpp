@@ -1,5 +1,7 @@
 #include "device/device_interfaces.h"
 
+#include "device/device_api.h"
+
 #include <dbt.h>
 #include <usbiodef.h>
 #include <wchar.h>
@@ -18,8 +20,11 @@ HDEVNOTIFY RegisterUsbNotification(HWND window) {
     filter.dbcc_size = sizeof(filter);
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
     filter.dbcc_classguid = GUID_DEVINTERFACE_USB_DEVICE;
-    g_usbNotification = RegisterDeviceNotificationW(window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+    g_usbNotification = DeviceApiInUse().RegisterDeviceNotificationW(window, &filter,
+                                                                     DEVICE_NOTIFY_WINDOW_HANDLE);
     return g_usbNotification;
 }
 
-void UnregisterUsbNotification() { UnregisterDeviceNotification(g_usbNotification); }
+void UnregisterUsbNotification() {
+    DeviceApiInUse().UnregisterDeviceNotification(g_usbNotification);
+}

@@ -115,10 +115,20 @@ TEST_F(MainWindow, TheFrameCarriesItsIconTitleAndCaptionsAndPaintsEverything) {
         ReleaseDC(d.m_hWnd, dc);
         EXPECT_EQ(SendMessageW(d.m_hWnd, WM_DEVICECHANGE, 7, 0), TRUE);
         EXPECT_TRUE(IsWindow(d.m_hWnd));
-        // The minimized window paints its icon.
+        // Minimized, the window paints only its icon; restored, its whole face again.
         ShowWindow(d.m_hWnd, SW_MINIMIZE);
+        EXPECT_TRUE(IsIconic(d.m_hWnd));
         RedrawWindow(d.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        EXPECT_TRUE(IsWindow(d.m_hWnd));
         ShowWindow(d.m_hWnd, SW_RESTORE);
+        EXPECT_FALSE(IsIconic(d.m_hWnd));
+        GetClientRect(d.m_hWnd, &client);
+        EXPECT_EQ(client.right, 595);
+        EXPECT_EQ(client.bottom, 526);
+        RedrawWindow(d.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        e2e::Pixels restored;
+        ASSERT_TRUE(e2e::CaptureClient(d.m_hWnd, &restored));
+        EXPECT_EQ(restored.At(590, 5), 0x000000u);
 
         // Another language: the title follows it, the tab captions do not.
         e2e::ScopedRegKey madeKeys(HKEY_LOCAL_MACHINE, kMachineKey, KEY_WOW64_32KEY);
@@ -509,46 +519,47 @@ TEST_F(MainWindow, TheRequestForcesTheAsioTabOnlyUntilTheUserPicksATab) {
     EXPECT_EQ(request, 0u);
 }
 
-// Median of `runs` full repaints of the current page, in microseconds.
-double MedianRepaintMicros(ProbeDlg& d, int runs) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        LARGE_INTEGER start, end;
-        QueryPerformanceCounter(&start);
-        d.RepaintAll();
-        QueryPerformanceCounter(&end);
-        times.push_back(static_cast<double>(end.QuadPart - start.QuadPart) * 1e6 /
-                        static_cast<double>(frequency.QuadPart));
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-TEST_F(MainWindow, AFullRepaintOfEachPage) {
+// A full repaint draws the whole window again, whatever was on it: the screen is
+// scribbled over, and one repaint must bring back the band, the strip and the page of
+// the current state. (How long it takes is the benchmark's business.)
+TEST_F(MainWindow, AFullRepaintDrawsTheWholeWindowOfTheCurrentState) {
     ProbeDlg dlg;
     dlg.Run([](ProbeDlg& d) {
         d.StopTimer1();
         // The set-up runs before the template shows the window; a hidden one paints nothing.
         ShowWindow(d.m_hWnd, SW_SHOWNORMAL);
-        // No ASIO driver is registered here, so the ASIO page is veiled with its message;
-        // painting only reads state, so the page of an installed, free driver is timed too.
+        // Painting only reads state, so the page of an installed, free driver is drawn too.
         const struct {
             const char* page;
             int tab;
             BOOL driverMissing;
         } pages[] = {{"asio_no_driver", 0, TRUE}, {"asio", 0, FALSE}, {"about", 1, TRUE}};
         for (const auto& p : pages) {
+            SCOPED_TRACE(p.page);
             d.m_nCurTab = p.tab;
             d.m_bAsioDriverMissing = p.driverMissing;
             d.RepaintAll();
-            const double median = MedianRepaintMicros(d, 100);
-            ::testing::Test::RecordProperty(std::string("repaint_median_us_") + p.page,
-                                            static_cast<int>(median));
-            std::printf("full repaint, %s page: median %.0f us over 100 repaints\n", p.page,
-                        median);
-            EXPECT_LT(median, 1e6);  // a repaint that takes a second is broken
+            e2e::Pixels before;
+            ASSERT_TRUE(e2e::CaptureClient(d.m_hWnd, &before));
+            {
+                HDC dc = GetDC(d.m_hWnd);
+                RECT all = {0, 0, 595, 526};
+                HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+                FillRect(dc, &all, magenta);
+                DeleteObject(magenta);
+                ReleaseDC(d.m_hWnd, dc);
+            }
+            d.RepaintAll();
+            e2e::Pixels after;
+            ASSERT_TRUE(e2e::CaptureClient(d.m_hWnd, &after));
+            EXPECT_EQ(after.At(590, 5), 0x000000u);  // the band
+            EXPECT_TRUE(after.bgra == before.bgra) << "the repaint left something out";
+            // And it is the page of the state: veiled or not, as the state says.
+            const COLORREF body = after.At(10, 510);
+            if (p.driverMissing && p.tab == 0)
+                EXPECT_NE(body, 0xE8E8E8u);
+            else
+                EXPECT_EQ(body, 0xE8E8E8u);
         }
     });
 }

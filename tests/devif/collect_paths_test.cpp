@@ -1,6 +1,9 @@
 // Collection of the audio function's interface paths, against a fake SetupAPI: Wine
 // lists no such interface and aborts in the alias query if it ever did.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <dbt.h>
+#include <usbiodef.h>
 
 #include <string>
 #include <vector>
@@ -163,6 +166,27 @@ TEST_F(CollectTest, MoreThan128MatchesKeepTheFirst128) {
     EXPECT_EQ(fake.setup.destroyCalls, 1);
     // The list is whole again after a collection of fewer.
     EXPECT_EQ(Collect({{kWaveA}}), std::vector<std::wstring>{kWaveA});
+}
+
+}  // namespace
+
+namespace {
+
+// What the registration asks the system for: every USB device interface coming and
+// going, reported to the window; and the same handle given back at the end.
+TEST(UsbNotification, AsksForUsbDeviceInterfacesOfTheWindowAndEndsWithItsHandle) {
+    FakeDevice fake;
+    const HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x1234));
+    const HDEVNOTIFY handle = RegisterUsbNotification(window);
+    ASSERT_EQ(fake.setup.registered.size(), 1u);
+    const FakeSetup::Notification& n = fake.setup.registered[0];
+    EXPECT_EQ(n.recipient, window);
+    EXPECT_EQ(n.size, sizeof(DEV_BROADCAST_DEVICEINTERFACE_W));
+    EXPECT_EQ(n.type, static_cast<DWORD>(DBT_DEVTYP_DEVICEINTERFACE));
+    EXPECT_TRUE(IsEqualGUID(n.classGuid, GUID_DEVINTERFACE_USB_DEVICE));
+    EXPECT_EQ(n.flags, static_cast<DWORD>(DEVICE_NOTIFY_WINDOW_HANDLE));
+    UnregisterUsbNotification();
+    EXPECT_EQ(fake.setup.unregistered, std::vector<HDEVNOTIFY>{handle});
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "tests/devif/fake_device.h"
 
+#include <dbt.h>
+#include <usbiodef.h>
+
 #include <ks.h>
 #include <ksmedia.h>
 
@@ -300,10 +303,29 @@ BOOL WINAPI FakeCloseHandle(HANDLE handle) {
     return ok;
 }
 
+HDEVNOTIFY WINAPI FakeRegisterNotification(HANDLE recipient, LPVOID filter, DWORD flags) {
+    FakeSetup& s = g_fake->setup;
+    FakeSetup::Notification n = {recipient, 0, 0, GUID_NULL, flags};
+    if (filter) {
+        const auto* header = static_cast<const DEV_BROADCAST_HDR*>(filter);
+        n.size = header->dbch_size;
+        n.type = header->dbch_devicetype;
+        if (n.type == DBT_DEVTYP_DEVICEINTERFACE && n.size >= sizeof(DEV_BROADCAST_DEVICEINTERFACE_W))
+            n.classGuid = static_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(filter)->dbcc_classguid;
+    }
+    s.registered.push_back(n);
+    return reinterpret_cast<HDEVNOTIFY>(static_cast<UINT_PTR>(0x5A50 + 4 * s.registered.size()));
+}
+
+BOOL WINAPI FakeUnregisterNotification(HDEVNOTIFY handle) {
+    g_fake->setup.unregistered.push_back(handle);
+    return TRUE;
+}
+
 const DeviceApi kFakeApi = {
     FakeGetClassDevs, FakeEnumInterfaces, FakeGetDetail, FakeGetAlias, FakeDestroySet,
     FakeCreateFile,   FakeCreateEvent,    FakeDeviceIoControl, FakeWait, FakeCancelIo,
-    FakeOverlappedResult, FakeCloseHandle,
+    FakeOverlappedResult, FakeCloseHandle, FakeRegisterNotification, FakeUnregisterNotification,
 };
 
 }  // namespace

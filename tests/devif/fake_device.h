@@ -36,6 +36,17 @@ struct FakeSetup {
     // When set, called at each class-set query before it is answered: devices that come
     // and go between two collections of the paths.
     std::function<void(FakeSetup&)> refresh;
+
+    // Device notification registrations: the window, a copy of the filter as given,
+    // and the flags; and the handles given back to be unregistered.
+    struct Notification {
+        HANDLE recipient;
+        DWORD size, type;
+        GUID classGuid;
+        DWORD flags;
+    };
+    std::vector<Notification> registered;
+    std::vector<HDEVNOTIFY> unregistered;
 };
 
 struct FakeDriver {
