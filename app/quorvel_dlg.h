@@ -60,6 +60,9 @@ public:
 
     // ---- pull-down list
     void ClosePopMenu();
+    // The open list's window went without ClosePopMenu (closed by the system): the
+    // dialog forgets and deletes the list.
+    void ForgetPopMenu(CPopMenu* list);
     void SetRouteHighlight(int routeIndex);
     // A list's row count and the delivery of its choice, by kind. The mixer build's
     // pages own every kind of list; the other build opens none.
@@ -220,6 +223,9 @@ public:
     void RenderChannelLabel(int pair, const wchar_t* text);
     void RenderLevelLabel(const wchar_t* text);
     void RenderMidiChannelLabelText(const wchar_t* text);
+    // Opens a list of `kind` with its body's top-left corner at (x, y), marking row
+    // `current`; no list when its window cannot be made.
+    void OpenPopMenu(int kind, int x, int y, int current);
 
     // ---- frame of the mixer build (mixer/mixer_frame.cpp)
     void LoadMixerSharedImages();
@@ -247,6 +253,7 @@ public:
     void RenderOutputLabels();
     void PaintMixerOutputPage(CDC* dc);
     void MixerOutputPageLButtonDown(UINT flags, int x, int y);
+    void CloseListForAnother();
     void CheckPopMenuLeave();
 
     // ---- MIDI page (mixer/midi_page.cpp)

@@ -1,10 +1,120 @@
-// MIDI: the mixer's MIDI channel, chosen in a pull-down list.
+// MIDI: the mixer's MIDI channel, chosen in a pull-down list and held by the setup
+// library, which also reports the channel when it is changed on the mixer.
+#include <windows.h>
+
+#include "app/product.h"
+#include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
+#include "mixer/setup_library.h"
+#include "skin/draw.h"
 
-void CQuorvelDlg::InitMidiPage() {}
+namespace {
 
-void CQuorvelDlg::RenderMidiChannelLabel() {}
+constexpr int kTextLanguage = 99;  // the library's own texts
+constexpr int kSaveChoice = 1;     // the library keeps the choice for the user
 
-void CQuorvelDlg::PaintMidiPage(CDC*) {}
+// The pull-down box, both corners included; its list opens right below it.
+constexpr int kBoxLeft = 196, kBoxTop = 205, kBoxRight = 283, kBoxBottom = 224;
 
-void CQuorvelDlg::MidiPageLButtonDown(UINT, int, int) {}
+}  // namespace
+
+void CQuorvelDlg::InitMidiPage() {
+    // Channels past the pictures the page holds are not asked for.
+    int count = 0;
+    if (ZKT_GetNumOfMidiChannelIndex(m_nProductId, &count) == SetupLibOk) {
+        for (int i = 0; static_cast<unsigned>(i) < static_cast<unsigned>(count) &&
+                        i < kMidiItemCapacity;
+             ++i) {
+            const wchar_t* text = nullptr;
+            if (ZKT_GetMidiChannelText(m_nProductId, i, kTextLanguage, &text) != SetupLibOk)
+                continue;
+            RenderTextBitmap(m_bmpMidiItem[0][i], 0, 0, 65, 14, SetupLibText(text), 0x010000,
+                             0xE8E8E8, &m_fontArial48, nullptr);
+            RenderTextBitmap(m_bmpMidiItem[1][i], 0, 0, 65, 14, SetupLibText(text), 0xFFFFFF,
+                             0x0A0A0A, &m_fontArial48, nullptr);
+        }
+    }
+
+    wchar_t format[1024];
+    wchar_t title[1024];
+    CQuorvelApp::LoadLangString(154, format);
+    wsprintfW(title, format, product::kProductName);
+    RenderWrappedTextBitmap(m_bmpMidiTitle, 0, 0, 518, 30, title, 0x505050, 0xE8E8E8,
+                            &m_fontLabel48, 0);
+    RenderTextBitmap(m_bmpMidiCaption, 0, 0, 130, 14, L"MIDI CHANNEL", 0x484848, 0xE8E8E8,
+                     &m_fontArial48, nullptr);
+
+    // A getter that writes nothing leaves "no channel": the box shows no text and the
+    // list marks no row.
+    m_nMidiChannel = -1;
+    ZKT_GetCurrentMidiChannelIndex2(m_nProductId, &m_nMidiChannel, m_pszUserSid);
+    RenderMidiChannelLabel();
+    ZKT_RegisterMidiChannelChangedCallback(m_nProductId, MidiChannelChangedProc, this);
+}
+
+void CQuorvelDlg::RenderMidiChannelLabelText(const wchar_t* text) {
+    RenderTextBitmap(m_bmpMidiChannelLabel, 6, 2, 71, 18, SetupLibText(text), 0x010000,
+                     0xD3D3D3, &m_fontArial48, nullptr);
+}
+
+void CQuorvelDlg::RenderMidiChannelLabel() {
+    const wchar_t* text = nullptr;
+    if (ZKT_GetMidiChannelText(m_nProductId, m_nMidiChannel, kTextLanguage, &text) == SetupLibOk)
+        RenderMidiChannelLabelText(text);
+}
+
+void CQuorvelDlg::PaintMidiPage(CDC* dc) {
+    HDC hdc = *dc;
+    DrawTextBitmap(hdc, m_bmpMidiTitle, 38, 152, 518, 30);
+    DrawTextBitmap(hdc, m_bmpMidiCaption, 54, 209, 117, 14);  // rendered 130 wide
+    {
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        CScopedSelect select(hdc, pen.GetSafeHandle());
+        dc->MoveTo(kBoxLeft, kBoxTop);
+        dc->LineTo(kBoxRight, kBoxTop);
+        dc->LineTo(kBoxRight, kBoxBottom);
+        dc->LineTo(kBoxLeft, kBoxBottom);
+        dc->LineTo(kBoxLeft, kBoxTop);
+    }
+    DrawTextBitmap(hdc, m_bmpMidiChannelLabel, 197, 206, 71, 18);
+    DrawSkinImage(hdc, m_pPulldownArrow, 268, 205);
+}
+
+void CQuorvelDlg::MidiPageLButtonDown(UINT, int x, int y) {
+    // While the list is open a click only closes it, on the box too.
+    if (m_pPopMenu) {
+        ClosePopMenu();
+        return;
+    }
+    if (x >= kBoxLeft && x <= kBoxRight && y >= kBoxTop && y <= kBoxBottom) {
+        OpenPopMenu(PopMenuMidi, kBoxLeft, kBoxBottom + 1, m_nMidiChannel);
+        return;
+    }
+    ClosePopMenu();
+}
+
+void CQuorvelDlg::ApplyMidiChannelChoice(int index) {
+    if (index == m_nMidiChannel) return;
+    m_nMidiChannel = index;
+    m_bmpMidiChannelLabel.DeleteObject();
+    const wchar_t* text = nullptr;
+    // The label shows the choice before the library is told, whatever it answers.
+    if (ZKT_GetMidiChannelText(m_nProductId, m_nMidiChannel, kTextLanguage, &text) ==
+        SetupLibOk) {
+        RenderMidiChannelLabelText(text);
+        RepaintAll();
+    }
+    ZKT_SetMidiChannelIndex2(m_nProductId, m_nMidiChannel, m_pszUserSid, kSaveChoice);
+}
+
+void CQuorvelDlg::MidiChannelChanged(int index) {
+    if (index == m_nMidiChannel) return;
+    m_nMidiChannel = index;
+    m_bmpMidiChannelLabel.DeleteObject();
+    const wchar_t* text = nullptr;
+    if (ZKT_GetMidiChannelText(m_nProductId, m_nMidiChannel, kTextLanguage, &text) !=
+        SetupLibOk)
+        return;
+    RenderMidiChannelLabelText(text);
+    RepaintAll();
+}

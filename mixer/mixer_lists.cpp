@@ -4,6 +4,7 @@
 
 #include "app/quorvel_dlg.h"
 #include "mixer/setup_library.h"
+#include "skin/pop_menu.h"
 
 // The library's count, held to the row pictures the dialog has for the kind: a list
 // never reads a picture that does not exist. An unanswered query gives no rows.
@@ -55,4 +56,20 @@ void CQuorvelDlg::ApplyListChoice(int kind, int row) {
         ApplyMidiChannelChoice(row);
     else if (kind >= PopMenuChannel && kind <= PopMenuLevel)
         ApplyPopMenuChoice(static_cast<PopMenuKind>(kind), row);
+}
+
+void CQuorvelDlg::OpenPopMenu(int kind, int x, int y, int current) {
+    // Set before the window exists: its activation must not turn the caption inactive.
+    m_bPopMenuOpen = TRUE;
+    m_nPopMenuKind = kind == PopMenuMidi ? -1 : kind;  // MIXER OUTPUT's lists only
+    CPopMenu* list = new CPopMenu(this, x, y, kind, current);
+    if (list->m_hWnd) {
+        m_pPopMenu = list;
+        return;
+    }
+    // No window could be made: there is no list.
+    delete list;
+    m_pPopMenu = nullptr;
+    m_nPopMenuKind = -1;
+    m_bPopMenuOpen = FALSE;
 }

@@ -3,7 +3,7 @@
 #include "mixer/setup_library.h"
 
 #include <atomic>
-#include <new>
+#include <climits>
 
 #include "app/quorvel_dlg.h"
 
@@ -91,18 +91,33 @@ Fn BoundExport(ExportIndex index) {
 }
 
 // ---------------------------------------------------------------- hand-over
+//
+// The library may report from any thread and as often as it likes. Each report only
+// replaces the latest value of its kind (and pair) and makes sure one message is on its
+// way to the UI thread, which takes every latest value at once: a burst cannot fill the
+// thread's message queue, and the screen always ends on the mixer's last state.
 
 const wchar_t kNotifyClass[] = L"QuorvelSetupNotify";
 constexpr UINT kNotifyMessage = WM_APP + 1;
+// Picks up reports whose message could not be posted (a full queue).
+constexpr UINT_PTR kStrandedTimer = 1;
+constexpr UINT kStrandedCheckMs = 250;
 
 enum NotificationKind { InputAudio, BoostLevel, MidiChannel };
 
-struct Notification {
-    NotificationKind kind;
-    void* context;
-    int first;
-    int second;
+// The latest value of one kind of report, or kNoValue once the UI thread has taken it.
+constexpr long long kNoValue = LLONG_MIN;
+struct LatestReport {
+    std::atomic<long long> value{kNoValue};
+    std::atomic<void*> context{nullptr};
 };
+constexpr int kPairCount = 3;
+LatestReport g_inputAudio[kPairCount];
+LatestReport g_boostLevel;
+LatestReport g_midiChannel;
+// Set while a message to the UI thread is posted, or could not be and waits for the
+// timer: no report posts another meanwhile.
+std::atomic<bool> g_handOverPending{false};
 
 // Written once on the UI thread before any callback can be registered; read by
 // whichever thread the library calls back on.
@@ -133,23 +148,45 @@ CQuorvelDlg* FindLiveDialog(void* context) {
     return search.found;
 }
 
-void Deliver(const Notification& n) {
-    CQuorvelDlg* dlg = FindLiveDialog(n.context);
+void Deliver(NotificationKind kind, void* context, int first, int second) {
+    CQuorvelDlg* dlg = FindLiveDialog(context);
     if (!dlg || dlg->m_bSetupCallbacksOff) return;
-    switch (n.kind) {
-    case InputAudio: dlg->InputAudioChanged(n.first, n.second); break;
-    case BoostLevel: dlg->BoostLevelChanged(n.first); break;
-    case MidiChannel: dlg->MidiChannelChanged(n.first); break;
+    switch (kind) {
+    case InputAudio: dlg->InputAudioChanged(first, second); break;
+    case BoostLevel: dlg->BoostLevelChanged(first); break;
+    case MidiChannel: dlg->MidiChannelChanged(first); break;
     }
+}
+
+// Takes the latest value of a report, if one came since it was last taken.
+bool TakeLatest(LatestReport& report, void** context, int* value) {
+    const long long latest = report.value.exchange(kNoValue);
+    if (latest == kNoValue) return false;
+    *context = report.context.load();
+    *value = static_cast<int>(latest);
+    return true;
+}
+
+// On the UI thread. The flag goes first, so that a report made while the values are
+// taken posts a message of its own.
+void DeliverLatest() {
+    g_handOverPending.store(false);
+    void* context = nullptr;
+    int value = 0;
+    for (int pair = 0; pair < kPairCount; ++pair)
+        if (TakeLatest(g_inputAudio[pair], &context, &value))
+            Deliver(InputAudio, context, pair, value);
+    if (TakeLatest(g_boostLevel, &context, &value)) Deliver(BoostLevel, context, value, 0);
+    if (TakeLatest(g_midiChannel, &context, &value)) Deliver(MidiChannel, context, value, 0);
 }
 
 LRESULT CALLBACK NotifyWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == kNotifyMessage) {
-        Notification* n = reinterpret_cast<Notification*>(lParam);
-        if (n) {
-            Deliver(*n);
-            delete n;
-        }
+        DeliverLatest();
+        return 0;
+    }
+    if (msg == WM_TIMER && wParam == kStrandedTimer) {
+        if (g_handOverPending.load()) DeliverLatest();
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -166,15 +203,19 @@ void CreateNotifyWindow() {
     RegisterClassW(&wc);  // fails harmlessly when already registered
     HWND hwnd = CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                 instance, nullptr);
+    if (hwnd) SetTimer(hwnd, kStrandedTimer, kStrandedCheckMs, nullptr);
     g_notifyWindow.store(hwnd);
 }
 
-void PostNotification(NotificationKind kind, void* context, int first, int second) {
+// On the library's thread: the value replaces any not yet taken, and a message goes
+// only when none is on its way. A message that cannot be posted leaves the flag set
+// for the UI thread's timer.
+void Report(LatestReport& report, void* context, int value) {
     HWND hwnd = g_notifyWindow.load();
     if (!hwnd) return;
-    Notification* n = new (std::nothrow) Notification{kind, context, first, second};
-    if (!n) return;
-    if (!PostMessageW(hwnd, kNotifyMessage, 0, reinterpret_cast<LPARAM>(n))) delete n;
+    report.context.store(context);
+    report.value.store(value);
+    if (!g_handOverPending.exchange(true)) PostMessageW(hwnd, kNotifyMessage, 0, 0);
 }
 
 }  // namespace
@@ -301,13 +342,15 @@ SETUPLIB_FORWARD(ZKT_UnregisterMidiChannelChangedCallback,
 // ---------------------------------------------------------------- callbacks
 
 void SETUPLIB_CALL InputAudioChangedProc(int pair, int index, void* context) {
-    PostNotification(InputAudio, context, pair, index);
+    // The page has three pairs; a report about any other has nothing to change.
+    if (pair < 0 || pair >= kPairCount) return;
+    Report(g_inputAudio[pair], context, index);
 }
 
 void SETUPLIB_CALL BoostLevelChangedProc(int index, void* context) {
-    PostNotification(BoostLevel, context, index, 0);
+    Report(g_boostLevel, context, index);
 }
 
 void SETUPLIB_CALL MidiChannelChangedProc(int index, void* context) {
-    PostNotification(MidiChannel, context, index, 0);
+    Report(g_midiChannel, context, index);
 }

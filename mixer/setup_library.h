@@ -78,9 +78,11 @@ int ZKT_UnregisterBoostLevelChangedCallback(int productId, BoostLevelChangedCall
 int ZKT_UnregisterMidiChannelChangedCallback(int productId, MidiChannelChangedCallback callback);
 
 // ---- the program's callbacks; context is the CQuorvelDlg that registered them. Each
-// posts the notification with its values to the UI thread, where the dialog's
-// InputAudioChanged, BoostLevelChanged or MidiChannelChanged runs, provided the dialog
-// still has its window and has not unregistered its callbacks; otherwise it is dropped.
+// hands its value over to the UI thread, where the dialog's InputAudioChanged,
+// BoostLevelChanged or MidiChannelChanged runs, provided the dialog still has its window
+// and has not unregistered its callbacks; otherwise it is dropped. Reports that come
+// faster than the UI thread takes them collapse into the latest value of each kind (and
+// send pair), with at most one message on its way; a send pair outside 0-2 is dropped.
 void SETUPLIB_CALL InputAudioChangedProc(int pair, int index, void* context);
 void SETUPLIB_CALL BoostLevelChangedProc(int index, void* context);
 void SETUPLIB_CALL MidiChannelChangedProc(int index, void* context);

@@ -33,6 +33,7 @@ CPopMenu::CPopMenu(CQuorvelDlg* dlg, int x, int y, int kind, int current) {
 
     // The library's count is taken as it is, within the rows the dialog holds pictures
     // for: a list never shows a row it has no picture for, and never a negative count.
+    m_pDlg = dlg;
     const PopMenuGeometry geometry = PopMenuGeometryOf(kind);
     int count = dlg->PopMenuRowCount(kind);
     if (count < 0) count = 0;
@@ -40,14 +41,61 @@ CPopMenu::CPopMenu(CQuorvelDlg* dlg, int x, int y, int kind, int current) {
     m_nCount = count;
 
     m_nHover = m_nCurrent = current;
-    m_pDlg = dlg;
     m_nKind = kind;
     m_bHover = FALSE;
     m_bLeft = FALSE;
 
     const RECT rect = {left, top, left + geometry.bodyWidth + 2 * kSideBand,
                        top + kRowHeight * m_nCount + 31};
+    SaveBeneath(rect);
     CreateEx(0, L"MixerPopMenu", L"POPMENU", WS_POPUP | WS_VISIBLE, rect, dlg, 0);
+}
+
+namespace {
+
+class ScreenDc {
+public:
+    ScreenDc() : m_hDC(::GetDC(nullptr)) {}
+    ~ScreenDc() {
+        if (m_hDC) ::ReleaseDC(nullptr, m_hDC);
+    }
+    ScreenDc(const ScreenDc&) = delete;
+    ScreenDc& operator=(const ScreenDc&) = delete;
+    operator HDC() const { return m_hDC; }
+
+private:
+    HDC m_hDC;
+};
+
+}  // namespace
+
+void CPopMenu::SaveBeneath(const RECT& rect) {
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (w <= 0 || h <= 0) return;
+    POINT origin = {0, 0};
+    m_pDlg->ClientToScreen(&origin);
+    RECT client;
+    m_pDlg->GetClientRect(&client);
+    OffsetRect(&client, origin.x, origin.y);
+    RECT both = {0, 0, 0, 0};
+    const bool onPage = IntersectRect(&both, &client, &rect) != FALSE;
+
+    CClientDC page(m_pDlg);
+    if (!m_beneath.CreateCompatibleBitmap(&page, w, h)) return;
+    CDC copy;
+    copy.CreateCompatibleDC(&page);
+    CScopedSelect select(copy, m_beneath.GetSafeHandle());
+    // What lies off the page comes from the screen (read only when there is some: it
+    // is the slow part).
+    if (!onPage || !EqualRect(&both, &rect)) {
+        ScreenDc screen;
+        ::BitBlt(copy, 0, 0, w, h, screen, rect.left, rect.top, SRCCOPY);
+    }
+    // The page under the list from the dialog's own picture.
+    if (onPage)
+        ::BitBlt(copy, both.left - rect.left, both.top - rect.top, both.right - both.left,
+                 both.bottom - both.top, page, both.left - origin.x, both.top - origin.y,
+                 SRCCOPY);
 }
 
 int CPopMenu::SendPair() const {
@@ -61,7 +109,14 @@ int CPopMenu::RouteOf(int row) const {
     return kRouteHighlight[pair][row];
 }
 
-void CPopMenu::Deliver(int row) { m_pDlg->ApplyListChoice(m_nKind, row); }
+// The hover ends with the delivery. Nothing of the list is touched after the choice
+// has been handed over: the page's handler may have closed and deleted it meanwhile.
+void CPopMenu::Deliver() {
+    CQuorvelDlg* dlg = m_pDlg;
+    const int kind = m_nKind, row = m_nHover;
+    m_bHover = FALSE;
+    dlg->ApplyListChoice(kind, row);
+}
 
 void CPopMenu::OnPaint() {
     CPaintDC dc(this);
@@ -69,8 +124,31 @@ void CPopMenu::OnPaint() {
     GetClientRect(&client);
     const int W = client.right, H = client.bottom;
 
-    // The shadow goes straight onto the window, with its alpha over what is behind.
-    DrawShadowFrame(dc, m_pDlg->m_pListShadow, 0, 0, W, H, false);
+    // The shadow bands: the pieces with their alpha over what was beneath the list,
+    // composed once.
+    if (!m_bands.GetSafeHandle() && m_bands.CreateCompatibleBitmap(&dc, W, H)) {
+        CDC bands;
+        bands.CreateCompatibleDC(&dc);
+        CScopedSelect selectBands(bands, m_bands.GetSafeHandle());
+        if (m_beneath.GetSafeHandle()) {
+            CDC beneath;
+            beneath.CreateCompatibleDC(&dc);
+            CScopedSelect selectBeneath(beneath, m_beneath.GetSafeHandle());
+            bands.BitBlt(0, 0, W, H, &beneath, 0, 0, SRCCOPY);
+        } else {
+            bands.FillSolidRect(0, 0, W, H, RGB(0xE8, 0xE8, 0xE8));
+        }
+        DrawShadowFrame(bands, m_pDlg->m_pListShadow, 0, 0, W, H, false);
+    }
+    if (m_bands.GetSafeHandle()) {
+        CDC bands;
+        bands.CreateCompatibleDC(&dc);
+        CScopedSelect selectBands(bands, m_bands.GetSafeHandle());
+        dc.BitBlt(0, 0, kSideBand, H, &bands, 0, 0, SRCCOPY);
+        dc.BitBlt(W - kSideBand, 0, kSideBand, H, &bands, W - kSideBand, 0, SRCCOPY);
+        dc.BitBlt(kSideBand, H - kBottomBand, W - 2 * kSideBand, kBottomBand, &bands, kSideBand,
+                  H - kBottomBand, SRCCOPY);
+    }
 
     const int w = W - 2 * kSideBand, h = H - kBottomBand;
     if (w <= 0 || h <= 0) return;
@@ -101,9 +179,12 @@ void CPopMenu::OnPaint() {
         TextBitmap* picture = m_pDlg->PopMenuItemPicture(m_nKind, variant, row);
         if (picture) DrawTextBitmap(memory, *picture, 22, 8 + kRowHeight * row, itemWidth, 14);
     }
-    const bool focus = m_nCurrent == m_nHover && m_bHover;
-    DrawSkinImage(memory, m_pDlg->m_pListCheck[focus ? 1 : 0], 1,
-                  kRowsTop + kRowHeight * m_nCurrent);
+    // A current row the list does not have (the library named none) is marked nowhere.
+    if (m_nCurrent >= 0 && m_nCurrent < m_nCount) {
+        const bool focus = m_nCurrent == m_nHover && m_bHover;
+        DrawSkinImage(memory, m_pDlg->m_pListCheck[focus ? 1 : 0], 1,
+                      kRowsTop + kRowHeight * m_nCurrent);
+    }
 
     dc.BitBlt(kSideBand, 0, w, h, &memory, 0, 0, SRCCOPY);
 }
@@ -141,12 +222,12 @@ void CPopMenu::OnMouseMove(UINT, CPoint point) {
 }
 
 void CPopMenu::OnLButtonUp(UINT, CPoint) {
-    if (m_bHover) {
-        m_bHover = FALSE;
-        Deliver(m_nHover);
-    }
-    // Destroys and deletes this list: nothing of it may be touched after the call.
-    m_pDlg->ClosePopMenu();
+    // The page's handler may close and delete this list while it runs (a message sent
+    // to the window during a library call): only locals are used from here on.
+    CQuorvelDlg* dlg = m_pDlg;
+    if (m_bHover) Deliver();
+    // Destroys and deletes this list, when the delivery did not already.
+    dlg->ClosePopMenu();
 }
 
 void CPopMenu::OnLButtonDown(UINT, CPoint) {}
@@ -165,15 +246,21 @@ void CPopMenu::StepSelection(int step) {
         if (SendPair() >= 0) m_pDlg->SetRouteHighlight(RouteOf(m_nHover));
         InvalidateList();
     } else if (step == 0) {
-        if (m_bHover) Deliver(m_nHover);
-        m_bHover = FALSE;
+        if (m_bHover) Deliver();  // the last thing done with this list
     }
 }
 
+// The window went by other means than the dialog's ClosePopMenu (Alt+F4 reaches the
+// active list, and its default handling destroys it; the dialog's own window takes its
+// owned lists with it): the dialog must not keep a list without a window.
+void CPopMenu::PostNcDestroy() {
+    if (m_pDlg && m_pDlg->m_pPopMenu == this) m_pDlg->ForgetPopMenu(this);  // deletes this
+}
+
 void CPopMenu::CheckCursorLeave() {
-    if (m_bLeft) return;
+    if (m_bLeft || !m_hWnd) return;
     POINT cursor;
-    RECT window;
+    RECT window = {0, 0, 0, 0};
     GetCursorPos(&cursor);
     GetWindowRect(&window);
     if (cursor.x >= window.left && cursor.x < window.right && cursor.y >= window.top &&
@@ -189,7 +276,8 @@ void CPopMenu::CheckCursorLeave() {
 }
 
 void CPopMenu::InvalidateList() {
-    RECT body;
+    if (!m_hWnd) return;  // without a window there is nothing to redraw
+    RECT body = {0, 0, 0, 0};
     GetClientRect(&body);
     body.left += kSideBand;
     body.right -= kSideBand;
@@ -210,6 +298,15 @@ void CQuorvelDlg::ClosePopMenu() {
     delete list;
     m_nPopMenuKind = -1;
     m_bPopMenuOpen = FALSE;
+}
+
+void CQuorvelDlg::ForgetPopMenu(CPopMenu* list) {
+    if (!list || list != m_pPopMenu) return;
+    m_nRouteHighlight = -1;
+    m_pPopMenu = nullptr;
+    m_nPopMenuKind = -1;
+    m_bPopMenuOpen = FALSE;
+    delete list;
 }
 
 void CQuorvelDlg::SetRouteHighlight(int routeIndex) { m_nRouteHighlight = routeIndex; }

@@ -53,11 +53,21 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void PostNcDestroy() override;
 
 private:
-    void Deliver(int row);
+    // Hands the hovered row to the dialog and ends the hover; the list may be gone
+    // when it returns.
+    void Deliver();
+    // A copy of what lies under the list's rectangle (screen pixels), taken before the
+    // window shows: the window is never erased, and the system need not give a new
+    // window what was beneath it, so the shadow is laid over this copy.
+    void SaveBeneath(const RECT& rect);
     // The send pair of this list (0..2), or -1 for the other kinds.
     int SendPair() const;
     // The route frame to emphasise for a hovered row of a send-pair list.
     int RouteOf(int row) const;
+
+    CBitmap m_beneath;
+    CBitmap m_bands;  // the shadow over the copy, made at the first paint
 };

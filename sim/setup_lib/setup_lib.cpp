@@ -242,9 +242,11 @@ sim::MixerState g_reported;
 int g_lastFireSerial = 0;
 HANDLE g_worker = nullptr;
 
-// Called with the lock held, so that an unregistering caller waits for callbacks in
-// flight.
+// Each report holds the lock while it runs, so that an unregistering caller waits for
+// callbacks in flight, and only then: a burst does not shut the callers out for its
+// whole length.
 void Fire(CallbackKind kind, int a, int b) {
+    Lock lock;
     const CallbackList& list = g_callbacks[kind];
     for (int i = 0; i < list.count; ++i) {
         const Registration r = list.entries[i];
@@ -282,12 +284,13 @@ void FireCommand(const sim::MixerState& s) {
 
 // Compares the mixer with what was last reported and reports the differences.
 void ReportChanges() {
+    const sim::MixerState command = ReadMixer();
+    if (command.fireSerial != g_lastFireSerial) {  // the worker's own
+        g_lastFireSerial = command.fireSerial;
+        FireCommand(command);
+    }
     Lock lock;
     const sim::MixerState now = ReadMixer();
-    if (now.fireSerial != g_lastFireSerial) {
-        g_lastFireSerial = now.fireSerial;
-        FireCommand(now);
-    }
     // A disconnected mixer is not heard; what changed meanwhile comes on reconnection.
     g_reported.connected = now.connected;
     if (!now.connected) return;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <string>
 #include <thread>
 
 #include "app/quorvel_dlg.h"
@@ -76,6 +77,63 @@ TEST_F(HandOver, AnotherThreadsBurstEndsOnItsLastValue) {
     EXPECT_TRUE(PumpUntil([&] { return dlg.m_nMidiChannel == kCount % 16; }, 10000));
     PumpFor(100);
     EXPECT_EQ(dlg.m_nMidiChannel, kCount % 16);
+    ::DestroyWindow(dlg.m_hWnd);
+}
+
+// However many reports come before the UI thread takes its messages, one message is
+// on its way, and it brings the latest value of each kind and pair.
+TEST_F(HandOver, ABurstLeavesOneMessageWithTheLatestValues) {
+    CQuorvelDlg dlg;
+    ASSERT_TRUE(CreateBareWindow(dlg));
+    PumpFor(50);
+    OnLibraryThread([&] {
+        for (int i = 0; i < 3000; ++i) {
+            InputAudioChangedProc(i % 3, i, &dlg);
+            BoostLevelChangedProc(i, &dlg);
+            MidiChannelChangedProc(i % 16, &dlg);
+        }
+    });
+    int messages = 0;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_APP + 1, WM_APP + 1, PM_REMOVE)) {
+        ++messages;
+        DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(dlg.m_nChannelChoice[0], 2997);
+    EXPECT_EQ(dlg.m_nChannelChoice[1], 2998);
+    EXPECT_EQ(dlg.m_nChannelChoice[2], 2999);
+    EXPECT_EQ(dlg.m_nLevelChoice, 2999);
+    EXPECT_EQ(dlg.m_nMidiChannel, 2999 % 16);
+    // Reports after the delivery start a message of their own.
+    OnLibraryThread([&] { MidiChannelChangedProc(4, &dlg); });
+    EXPECT_TRUE(PumpUntil([&] { return dlg.m_nMidiChannel == 4; }, 5000));
+    ::DestroyWindow(dlg.m_hWnd);
+}
+
+// A queue the system will not post to any more (Windows refuses past 10,000 messages)
+// loses no report: the last values still reach the dialog once the queue drains.
+TEST_F(HandOver, AFullMessageQueueLosesNoLastValue) {
+    CQuorvelDlg dlg;
+    ASSERT_TRUE(CreateBareWindow(dlg));
+    PumpFor(50);
+    int posted = 0;
+    while (posted < 20000 && PostMessageW(dlg.m_hWnd, WM_NULL, 0, 0)) ++posted;
+    const bool full = posted < 20000;
+    OnLibraryThread([&] {
+        for (int i = 0; i < 50; ++i) {
+            InputAudioChangedProc(1, i, &dlg);
+            BoostLevelChangedProc(i, &dlg);
+            MidiChannelChangedProc(i, &dlg);
+        }
+    });
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return dlg.m_nChannelChoice[1] == 49 && dlg.m_nLevelChoice == 49 &&
+                   dlg.m_nMidiChannel == 49;
+        },
+        10000))
+        << (full ? "queue full after " + std::to_string(posted) : std::string("queue never full"));
     ::DestroyWindow(dlg.m_hWnd);
 }
 

@@ -7,6 +7,11 @@
 // bitmap renderer.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -22,7 +27,29 @@ struct ListContent {
     std::vector<std::pair<int, int>> choices;  // (kind, row) delivered
     TextBitmap pictures[2][32];                // variant 0 on blue, 1 on red
     int pictureRows = 0;
+    bool closeOnChoice = false;  // the choice closes the list, as a page's handler may
 } g_list;
+
+// While on, freed blocks are filled with 0xDD and kept: a write into a deleted object
+// changes the pattern, and a pointer read from one leads nowhere.
+struct Quarantine {
+    bool on = false;
+    struct Block {
+        unsigned char* data;
+        size_t size;
+    } blocks[256];
+    int count = 0;
+    bool Intact() const {
+        for (int i = 0; i < count; ++i)
+            for (size_t b = 0; b < blocks[i].size; ++b)
+                if (blocks[i].data[b] != 0xDD) return false;
+        return true;
+    }
+    void Release() {
+        for (int i = 0; i < count; ++i) std::free(blocks[i].data);
+        count = 0;
+    }
+} g_quarantine;
 
 const Rgb kBody = {0xE8, 0xE8, 0xE8}, kOutline = {0x60, 0x60, 0x60},
           kHoverRow = {0x0A, 0x0A, 0x0A}, kPictureBack[2] = {{0, 0, 255}, {255, 0, 0}};
@@ -30,7 +57,28 @@ const Rgb kBody = {0xE8, 0xE8, 0xE8}, kOutline = {0x60, 0x60, 0x60},
 }  // namespace
 
 int CQuorvelDlg::PopMenuRowCount(int) { return g_list.rows; }
-void CQuorvelDlg::ApplyListChoice(int kind, int row) { g_list.choices.push_back({kind, row}); }
+void CQuorvelDlg::ApplyListChoice(int kind, int row) {
+    g_list.choices.push_back({kind, row});
+    if (g_list.closeOnChoice) ClosePopMenu();
+}
+
+void* operator new(size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+static void FreeBlock(void* p) {
+    if (!p) return;
+    if (g_quarantine.on && g_quarantine.count < 256) {
+        const size_t size = _msize(p);
+        std::memset(p, 0xDD, size);
+        g_quarantine.blocks[g_quarantine.count++] = {static_cast<unsigned char*>(p), size};
+        return;
+    }
+    std::free(p);
+}
+void operator delete(void* p) noexcept { FreeBlock(p); }
+void operator delete(void* p, size_t) noexcept { FreeBlock(p); }
 TextBitmap* CQuorvelDlg::PopMenuItemPicture(int, int variant, int row) {
     if (variant < 0 || variant > 1 || row < 0 || row >= g_list.pictureRows) return nullptr;
     return &g_list.pictures[variant][row];
@@ -51,6 +99,7 @@ protected:
         g_list.rows = 0;
         g_list.choices.clear();
         g_list.pictureRows = 0;
+        g_list.closeOnChoice = false;
         // Keep the real cursor away from where lists open.
         SetCursorPos(1000, 10);
     }
@@ -316,6 +365,78 @@ TEST_F(PopMenuTest, LeaveCheckDropsAHoverOnceThePointerIsOutside) {
     list->StepSelection(0);
     ASSERT_EQ(g_list.choices.size(), 1u);
     EXPECT_EQ(g_list.choices[0].second, 0);
+}
+
+// The page's handler of a choice calls the library, and a message sent to the window
+// meanwhile (the application losing the activation) closes and deletes the list: the
+// list must touch nothing of itself once it has handed the row over.
+TEST_F(PopMenuTest, AChoiceThatClosesTheListFindsItUntouched) {
+    const struct {
+        const char* how;
+        void (*deliver)(CPopMenu* list);
+    } ways[] = {
+        {"Enter", [](CPopMenu* list) { list->StepSelection(0); }},
+        {"mouse-up", [](CPopMenu* list) {
+             SendMessageW(list->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(40, RowY(2)));
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        g_list.choices.clear();
+        CPopMenu* list = Open(PopMenuLevel, 4, 0);
+        HWND window = list->m_hWnd;
+        Move(40, RowY(2));
+        ASSERT_TRUE(list->m_bHover);
+        g_list.closeOnChoice = true;
+        g_quarantine.on = true;
+        way.deliver(list);
+        g_quarantine.on = false;
+        g_list.closeOnChoice = false;
+        const bool intact = g_quarantine.Intact();
+        g_quarantine.Release();
+        EXPECT_TRUE(intact) << "the list was written to after it was deleted";
+        ASSERT_EQ(g_list.choices.size(), 1u);
+        EXPECT_EQ(g_list.choices[0], std::make_pair(static_cast<int>(PopMenuLevel), 2));
+        EXPECT_EQ(dlg.m_pPopMenu, nullptr);
+        EXPECT_FALSE(IsWindow(window));
+        // The dialog's own close after the choice finds nothing left to close.
+        dlg.ClosePopMenu();
+    }
+}
+
+// Alt+F4 reaches the active list and its default handling destroys the window; the
+// dialog must not keep a list that has no window.
+TEST_F(PopMenuTest, AListWhoseWindowTheSystemClosesIsForgotten) {
+    const struct {
+        const char* how;
+        void (*close)(HWND window);
+    } ways[] = {
+        {"system close", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"WM_CLOSE", [](HWND w) { SendMessageW(w, WM_CLOSE, 0, 0); }},
+        {"DestroyWindow", [](HWND w) { DestroyWindow(w); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        CPopMenu* list = Open(PopMenuChannel + 2, 6, 1);
+        HWND window = list->m_hWnd;
+        list->StepSelection(1);
+        ASSERT_EQ(dlg.m_nRouteHighlight, 4);
+        way.close(window);
+        Pump();
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(dlg.m_pPopMenu, nullptr);
+        EXPECT_FALSE(dlg.m_bPopMenuOpen);
+        EXPECT_EQ(dlg.m_nPopMenuKind, -1);
+        EXPECT_EQ(dlg.m_nRouteHighlight, -1);
+        // The dialog goes on as without a list: keys and closing find none.
+        dlg.ClosePopMenu();
+    }
+    // A list closed by the dialog is not forgotten twice.
+    CPopMenu* list = Open(PopMenuMidi, 3, 0);
+    HWND window = list->m_hWnd;
+    dlg.ClosePopMenu();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(dlg.m_pPopMenu, nullptr);
 }
 
 // ---------------------------------------------------------------- painting
