@@ -6,26 +6,19 @@
 #include "app/page_kind.h"
 #include "app/product.h"
 #include "framework/framework.h"
+#include "skin/pop_menu.h"
 #include "skin/text_bitmap.h"
 
 namespace Gdiplus {
 class Bitmap;
 }
-class CPopMenu;
 class RegKeyChain;
 
 using SkinImage = Gdiplus::Bitmap;  // a PNG skin image from the resources
 
-// What a pull-down list offers.
-enum PopMenuKind {
-    PopMenuChannel = 0,  // + n: the sources of USB send pair n + 1 (n = 0, 1, 2)
-    PopMenuLevel = 4,    // the USB output boost level
-    PopMenuMidi = 5,     // the MIDI channel
-};
-
 inline constexpr int kMaxDevicePaths = 128;
 
-class CQuorvelDlg : public CDialog {
+class CQuorvelDlg : public CDialog, public PopMenuOwner {
 public:
     explicit CQuorvelDlg(CWnd* parent = nullptr);
     ~CQuorvelDlg() override;
@@ -58,19 +51,18 @@ public:
                                  const wchar_t* text, COLORREF textColour,
                                  COLORREF backColour, CFont* font, int rightMargin);
 
-    // ---- pull-down list
-    void ClosePopMenu();
-    // The open list's window went without ClosePopMenu (closed by the system): the
-    // dialog forgets and deletes the list.
-    void ForgetPopMenu(CPopMenu* list);
-    void SetRouteHighlight(int routeIndex);
-    // A list's row count and the delivery of its choice, by kind. The mixer build's
-    // pages own every kind of list; the other build opens none.
-    int PopMenuRowCount(int kind);
-    void ApplyListChoice(int kind, int row);
-    // The picture of a list row, variant 0 normal and 1 highlighted; null when the
-    // dialog holds none for it.
-    TextBitmap* PopMenuItemPicture(int kind, int variant, int row);
+    // ---- pull-down list (app/dlg_pop_menu.cpp). The rows, their pictures and the
+    // delivery of a choice are by kind: the mixer build's pages own every kind of list;
+    // the other build opens none.
+    CWnd* PopMenuWindow() override;
+    Gdiplus::Bitmap* const* PopMenuShadow() override;
+    Gdiplus::Bitmap* PopMenuCheck(bool focused) override;
+    void ClosePopMenu() override;
+    void ForgetPopMenu(CPopMenu* list) override;
+    void SetRouteHighlight(int routeIndex) override;
+    int PopMenuRowCount(int kind) override;
+    void ApplyListChoice(int kind, int row) override;
+    TextBitmap* PopMenuItemPicture(int kind, int variant, int row) override;
 
     // ---- frame: painting, input, timers
     void DispatchClick(UINT flags, int x, int y);

@@ -14,6 +14,13 @@ packages=$((t1 - t0))
 status=0
 declare -A built
 summary=()
+# The layers point one way; a lower one that reaches up fails the run.
+if "$ROOT/scripts/check-layers.sh"; then
+  summary+=("layers kept")
+else
+  status=1
+  summary+=("layers FAILED")
+fi
 for arch in i686 x86_64; do
   select_arch "$arch"
   start=$(date +%s)

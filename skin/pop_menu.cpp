@@ -1,8 +1,8 @@
-// The pull-down list window, and the two operations of the dialog that belong to it.
+// The pull-down list window.
 #include "skin/pop_menu.h"
 
-#include "app/quorvel_dlg.h"
 #include "skin/draw.h"
+#include "skin/text_bitmap.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ PopMenuGeometry PopMenuGeometryOf(int kind) {
     }
 }
 
-CPopMenu::CPopMenu(CQuorvelDlg* dlg, int x, int y, int kind, int current) {
+CPopMenu::CPopMenu(PopMenuOwner* owner, int x, int y, int kind, int current) {
+    CWnd* dlg = owner->PopMenuWindow();
     RECT window;
     dlg->GetWindowRect(&window);
     const int left = window.left + GetSystemMetrics(SM_CXDLGFRAME) + x - kSideBand;
@@ -33,9 +34,9 @@ CPopMenu::CPopMenu(CQuorvelDlg* dlg, int x, int y, int kind, int current) {
 
     // The library's count is taken as it is, within the rows the dialog holds pictures
     // for: a list never shows a row it has no picture for, and never a negative count.
-    m_pDlg = dlg;
+    m_pDlg = owner;
     const PopMenuGeometry geometry = PopMenuGeometryOf(kind);
-    int count = dlg->PopMenuRowCount(kind);
+    int count = owner->PopMenuRowCount(kind);
     if (count < 0) count = 0;
     if (count > geometry.maxRows) count = geometry.maxRows;
     m_nCount = count;
@@ -73,14 +74,14 @@ void CPopMenu::SaveBeneath(const RECT& rect) {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (w <= 0 || h <= 0) return;
     POINT origin = {0, 0};
-    m_pDlg->ClientToScreen(&origin);
+    m_pDlg->PopMenuWindow()->ClientToScreen(&origin);
     RECT client;
-    m_pDlg->GetClientRect(&client);
+    m_pDlg->PopMenuWindow()->GetClientRect(&client);
     OffsetRect(&client, origin.x, origin.y);
     RECT both = {0, 0, 0, 0};
     const bool onPage = IntersectRect(&both, &client, &rect) != FALSE;
 
-    CClientDC page(m_pDlg);
+    CClientDC page(m_pDlg->PopMenuWindow());
     if (!m_beneath.CreateCompatibleBitmap(&page, w, h)) return;
     CDC copy;
     copy.CreateCompatibleDC(&page);
@@ -112,7 +113,7 @@ int CPopMenu::RouteOf(int row) const {
 // The hover ends with the delivery. Nothing of the list is touched after the choice
 // has been handed over: the page's handler may have closed and deleted it meanwhile.
 void CPopMenu::Deliver() {
-    CQuorvelDlg* dlg = m_pDlg;
+    PopMenuOwner* dlg = m_pDlg;
     const int kind = m_nKind, row = m_nHover;
     m_bHover = FALSE;
     dlg->ApplyListChoice(kind, row);
@@ -138,7 +139,7 @@ void CPopMenu::OnPaint() {
         } else {
             bands.FillSolidRect(0, 0, W, H, RGB(0xE8, 0xE8, 0xE8));
         }
-        DrawShadowFrame(bands, m_pDlg->m_pListShadow, 0, 0, W, H, false);
+        DrawShadowFrame(bands, m_pDlg->PopMenuShadow(), 0, 0, W, H, false);
     }
     if (m_bands.GetSafeHandle()) {
         CDC bands;
@@ -182,7 +183,7 @@ void CPopMenu::OnPaint() {
     // A current row the list does not have (the library named none) is marked nowhere.
     if (m_nCurrent >= 0 && m_nCurrent < m_nCount) {
         const bool focus = m_nCurrent == m_nHover && m_bHover;
-        DrawSkinImage(memory, m_pDlg->m_pListCheck[focus ? 1 : 0], 1,
+        DrawSkinImage(memory, m_pDlg->PopMenuCheck(focus), 1,
                       kRowsTop + kRowHeight * m_nCurrent);
     }
 
@@ -224,7 +225,7 @@ void CPopMenu::OnMouseMove(UINT, CPoint point) {
 void CPopMenu::OnLButtonUp(UINT, CPoint) {
     // The page's handler may close and delete this list while it runs (a message sent
     // to the window during a library call): only locals are used from here on.
-    CQuorvelDlg* dlg = m_pDlg;
+    PopMenuOwner* dlg = m_pDlg;
     if (m_bHover) Deliver();
     // Destroys and deletes this list, when the delivery did not already.
     dlg->ClosePopMenu();
@@ -254,7 +255,7 @@ void CPopMenu::StepSelection(int step) {
 // active list, and its default handling destroys it; the dialog's own window takes its
 // owned lists with it): the dialog must not keep a list without a window.
 void CPopMenu::PostNcDestroy() {
-    if (m_pDlg && m_pDlg->m_pPopMenu == this) m_pDlg->ForgetPopMenu(this);  // deletes this
+    if (m_pDlg) m_pDlg->ForgetPopMenu(this);  // deletes this, when it is the open list
 }
 
 void CPopMenu::CheckCursorLeave() {
@@ -284,29 +285,3 @@ void CPopMenu::InvalidateList() {
     body.bottom -= kBottomBand;
     RedrawWindow(&body, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
-
-// ---------------------------------------------------------------- the dialog's part
-
-void CQuorvelDlg::ClosePopMenu() {
-    m_nRouteHighlight = -1;
-    if (!m_pPopMenu) return;
-    // Taken off the dialog first, so that a message sent while the window goes cannot
-    // close the same list twice.
-    CPopMenu* list = m_pPopMenu;
-    m_pPopMenu = nullptr;
-    list->DestroyWindow();
-    delete list;
-    m_nPopMenuKind = -1;
-    m_bPopMenuOpen = FALSE;
-}
-
-void CQuorvelDlg::ForgetPopMenu(CPopMenu* list) {
-    if (!list || list != m_pPopMenu) return;
-    m_nRouteHighlight = -1;
-    m_pPopMenu = nullptr;
-    m_nPopMenuKind = -1;
-    m_bPopMenuOpen = FALSE;
-    delete list;
-}
-
-void CQuorvelDlg::SetRouteHighlight(int routeIndex) { m_nRouteHighlight = routeIndex; }

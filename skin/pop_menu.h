@@ -5,7 +5,43 @@
 
 #include "framework/framework.h"
 
-class CQuorvelDlg;
+namespace Gdiplus {
+class Bitmap;
+}
+class CPopMenu;
+class TextBitmap;
+
+// What a pull-down list offers.
+enum PopMenuKind {
+    PopMenuChannel = 0,  // + n: the sources of USB send pair n + 1 (n = 0, 1, 2)
+    PopMenuLevel = 4,    // the USB output boost level
+    PopMenuMidi = 5,     // the MIDI channel
+};
+
+// What a list needs of the window it hangs under: its rows, its pictures, and where
+// the choice, the emphasis and its own end go.
+class PopMenuOwner {
+public:
+    virtual CWnd* PopMenuWindow() = 0;
+    // The rows of a kind, and the picture of a row (variant 0 normal, 1 highlighted;
+    // null when there is none).
+    virtual int PopMenuRowCount(int kind) = 0;
+    virtual TextBitmap* PopMenuItemPicture(int kind, int variant, int row) = 0;
+    // The eight pieces of the shadow frame (LU, CU, RU, LC, RC, LD, CD, RD) and the
+    // check mark of the current row, plain or focused.
+    virtual Gdiplus::Bitmap* const* PopMenuShadow() = 0;
+    virtual Gdiplus::Bitmap* PopMenuCheck(bool focused) = 0;
+    virtual void ApplyListChoice(int kind, int row) = 0;
+    virtual void SetRouteHighlight(int routeIndex) = 0;
+    // Closes and deletes the open list, which may be the caller.
+    virtual void ClosePopMenu() = 0;
+    // The list's window went without ClosePopMenu (closed by the system): the owner
+    // forgets and deletes the list.
+    virtual void ForgetPopMenu(CPopMenu* list) = 0;
+
+protected:
+    ~PopMenuOwner() = default;
+};
 
 // The route frame that MIXER OUTPUT emphasises while a row of a send-pair list is
 // hovered, per pair and row; -1 for none.
@@ -29,7 +65,7 @@ class CPopMenu : public CWnd {
 public:
     // Creates and shows the list with its body's top-left corner at the dialog client
     // point (x, y).
-    CPopMenu(CQuorvelDlg* dlg, int x, int y, int kind, int current);
+    CPopMenu(PopMenuOwner* owner, int x, int y, int kind, int current);
 
     // -1 previous row, 1 next row, 0 deliver the hovered row; other values do nothing.
     void StepSelection(int step);
@@ -38,7 +74,7 @@ public:
     // Redraws the body at once.
     void InvalidateList();
 
-    CQuorvelDlg* m_pDlg = nullptr;
+    PopMenuOwner* m_pDlg = nullptr;
     int m_nHover = -1;
     int m_nCurrent = 0;
     int m_nKind = 0;
