@@ -1,0 +1,485 @@
+// Every page state of both programs, end to end: the real program under Wine brought
+// into the state by real input, the simulated mixer, the stand-in ASIO driver and the
+// driver files, and its whole client area compared with a picture committed under
+// tests/reference/<product>/<state>.png that the program itself drew under this Wine.
+// Each channel may differ by kTolerance. A failure writes the window as captured and a
+// picture of the differing pixels to <build>/screenshots/reference-diff/.
+//
+// With QUORVEL_WRITE_REFERENCES=1 in the environment the same runs write the pictures
+// instead (scripts/update-references.sh), for a page that is meant to change.
+//
+// Two things are left out of a comparison, each only where it applies:
+// - what animates in a state: the mixer picture's frame that pulses ten times a second
+//   (MIXER INPUT, connected or not) and the caution image that blinks while the mixer is not
+//   connected (MIXER INPUT and MIXER OUTPUT);
+// - the first column of each image drawn stretched, where a probe at the start finds
+//   that this GDI+ leaves the first column of a widened draw unpainted (this Wine does).
+//   Where it paints that column, the columns are compared like any other.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/asio_driver/asio_standin.h"
+#include "skin/draw.h"
+#include "skin/gdiplus_context.h"
+#include "tests/e2e/harness.h"
+#include "tests/e2e/mixer_program.h"
+#include "tests/pages/driver_files_fixture.h"
+#include "tests/pages/page_probe.h"
+
+namespace {
+
+using e2e::Pixels;
+using pages::Utility;
+
+constexpr int kTolerance = 8;
+const wchar_t kSimInstance[] = L"reference-images";
+
+// ---------------------------------------------------------------- the probe
+
+// Whether a widened draw leaves its first column unpainted here: one red pixel (the
+// primitive leaves the source's last column out) stretched to 20 columns at x 5 of a
+// white picture.
+bool ProbeUnpaintedFirstColumn() {
+    Gdiplus::Bitmap source(2, 1, PixelFormat32bppARGB);
+    source.SetPixel(0, 0, Gdiplus::Color(255, 255, 0, 0));
+    source.SetPixel(1, 0, Gdiplus::Color(255, 255, 0, 0));
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(info.bmiHeader), 30, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, dib);
+    RECT all = {0, 0, 30, 1};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawSkinImageStretchH(mem, &source, 5, 0, 20);
+    GdiFlush();
+    const auto* px = static_cast<const uint32_t*>(bits);
+    const bool unpainted = (px[5] & 0xFFFFFF) == 0xFFFFFF;
+    const bool restPainted = (px[6] & 0xFFFFFF) == 0xFF0000 && (px[24] & 0xFFFFFF) == 0xFF0000;
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(dib);
+    EXPECT_TRUE(restPainted) << "the probe's stretched draw did not paint its middle";
+    return unpainted;
+}
+
+bool g_seamsUnpainted = false;
+
+class SeamProbe : public ::testing::Environment {
+public:
+    void SetUp() override {
+        g_seamsUnpainted = ProbeUnpaintedFirstColumn();
+        printf("GDI+ probe: the first column of a widened draw is %s\n",
+               g_seamsUnpainted ? "left unpainted (those columns may differ)" : "painted");
+    }
+};
+::testing::Environment* const g_probe = ::testing::AddGlobalTestEnvironment(new SeamProbe);
+
+// ---------------------------------------------------------------- what a state is
+
+struct Box {
+    int x, y, w, h;
+    bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+// The mixer picture's frame and the caution image (see the top of the file).
+constexpr Box kPulse = {378, 92, 160, 164};
+constexpr Box kCaution = {238, 169, 24, 24};
+
+// The first columns of the stretched draws, each as tall as its piece: the tab bodies
+// (26 rows from y 59, 112 apart) on every page; the middle of "Standard Setting" on the
+// ASIO page; the top and bottom edges of the message's shadow frame on a veiled one.
+enum class Stretched { Tabs, AsioPage, VeiledAsioPage };
+
+std::vector<Box> SeamsOf(Stretched stretched, int tabCount) {
+    std::vector<Box> seams;
+    for (int k = 0; k < tabCount; ++k) seams.push_back({29 + 112 * k, 59, 1, 26});
+    if (stretched != Stretched::Tabs) seams.push_back({226, 398, 1, 25});
+    if (stretched == Stretched::VeiledAsioPage) {
+        seams.push_back({116, 138, 1, 25});
+        seams.push_back({116, 257, 1, 28});
+    }
+    return seams;
+}
+
+class Scene;
+using Step = bool (*)(Scene&);
+
+struct PageState {
+    const char* product;  // the folder of its picture
+    const char* name;
+    Utility::Product program;
+    int tab;
+    Step before;  // what the program finds when it starts; null: nothing
+    Step after;   // what happens to the page once it shows; null: nothing
+    std::vector<Box> animated;
+    Stretched stretched;
+};
+
+void PrintTo(const PageState& s, std::ostream* os) { *os << s.product << "/" << s.name; }
+
+// What a state needs while its program runs, put back afterwards.
+class Scene {
+public:
+    ~Scene() {
+        if (m_pressed) pages::RealRelease();
+        // A program without the library closes first: it stores its tab and position as
+        // it ends, and Utility puts them back after that.
+        if (m_bare.Running() && m_window) e2e::CloseAndWait(m_bare, m_window);
+        m_bare.Kill();
+        m_bare.WaitForExit(5000, nullptr);
+        m_utility.reset();
+        m_host.reset();
+        for (const Driver& d : m_drivers) {
+            if (d.wasRegistered)
+                sim::InstallAsioDriver(d.product);
+            else
+                sim::UnregisterAsioName(sim::StandInOf(d.product).registeredNameW);
+        }
+    }
+
+    bool InstallDriver(sim::AsioProduct product) {
+        Remember(product);
+        return sim::InstallAsioDriver(product);
+    }
+    bool RemoveDriver(sim::AsioProduct product) {
+        Remember(product);
+        return sim::UnregisterAsioName(sim::StandInOf(product).registeredNameW);
+    }
+    bool Stream(sim::AsioProduct product) {
+        m_host = sim::StartStreaming(sim::StandInOf(product).registeredName);
+        return m_host != nullptr;
+    }
+    pages::DriverFiles& Files() {
+        if (!m_files) m_files = std::make_unique<pages::DriverFiles>();
+        return *m_files;
+    }
+    void WithoutLibrary() { m_library = e2e::ProgramFolder::None; }
+
+    bool Start(const PageState& state) {
+        // The pointer away from where the window opens, so nothing shows its hover face.
+        e2e::RealMove(GetDesktopWindow(), 1010, 750);
+        m_utility = std::make_unique<Utility>(state.program, state.tab);
+        if (m_library == e2e::ProgramFolder::Full) {
+            if (!m_utility->Start()) return false;
+            m_window = m_utility->Window();
+            return true;
+        }
+        // Utility keeps the stored tab and position; the program runs from a folder
+        // without the library.
+        m_folder = std::make_unique<e2e::ProgramFolder>(m_library);
+        if (!m_bare.Start(m_folder->Program())) return false;
+        m_window = m_bare.WaitForWindow();
+        if (!m_window) return false;
+        e2e::BringToFront(m_window);
+        Pixels p;
+        return pages::CaptureWhen(m_window, &p, [](const Pixels& px) { return px.At(590, 5) == 0; });
+    }
+    HWND Window() const { return m_window; }
+
+    // "Standard Setting" pressed and held (released away from it when the state ends,
+    // which changes nothing).
+    bool PressStandardSetting() {
+        Pixels before;
+        if (!e2e::CaptureClient(m_window, &before)) return false;
+        if (!pages::RealPress(m_window, 297, 410)) return false;
+        m_pressed = true;
+        Pixels p;
+        return pages::CaptureWhen(m_window, &p, [&](const Pixels& px) {
+            return px.bgra != before.bgra;
+        });
+    }
+    void ReleaseAway() {
+        if (!m_pressed) return;
+        pages::RealDragTo(m_window, 297, 410, 300, 470);
+        pages::RealRelease();
+        m_pressed = false;
+    }
+
+private:
+    struct Driver {
+        sim::AsioProduct product;
+        bool wasRegistered;
+    };
+    void Remember(sim::AsioProduct product) {
+        for (const Driver& d : m_drivers)
+            if (d.product == product) return;
+        const std::wstring key =
+            std::wstring(L"SOFTWARE\\ASIO\\") + sim::StandInOf(product).registeredNameW;
+        m_drivers.push_back(
+            {product, e2e::RegKeyExists(HKEY_LOCAL_MACHINE, key.c_str(), sim::kAsioRegistryView)});
+    }
+
+    std::vector<Driver> m_drivers;
+    std::unique_ptr<pages::DriverFiles> m_files;
+    std::unique_ptr<sim::StreamingHost> m_host;
+    e2e::ProgramFolder::Library m_library = e2e::ProgramFolder::Full;
+    std::unique_ptr<Utility> m_utility;
+    std::unique_ptr<e2e::ProgramFolder> m_folder;
+    e2e::Process m_bare;
+    HWND m_window = nullptr;
+    bool m_pressed = false;
+};
+
+// ---------------------------------------------------------------- the states
+
+constexpr auto kTkvAsio = sim::AsioProduct::TkvLumi;
+constexpr auto kBrxAsio = sim::AsioProduct::BrxS4;
+
+bool TkvDriverFree(Scene& s) { return s.InstallDriver(kTkvAsio); }
+bool TkvDriverMissing(Scene& s) { return s.RemoveDriver(kTkvAsio); }
+bool TkvDriverStreaming(Scene& s) { return s.InstallDriver(kTkvAsio) && s.Stream(kTkvAsio); }
+bool Press(Scene& s) { return s.PressStandardSetting(); }
+bool FilesAgree(Scene& s) {
+    return s.Files().Set(pages::DriverFiles::Kernel, L"1.210.000.000") &&
+           s.Files().Set(pages::DriverFiles::Asio, L"1.210.000.000");
+}
+bool FilesMissing(Scene& s) {
+    return s.Files().Set(pages::DriverFiles::Kernel, nullptr) &&
+           s.Files().Set(pages::DriverFiles::Asio, nullptr);
+}
+bool BrxDriverFree(Scene& s) { return s.InstallDriver(kBrxAsio); }
+bool Unplugged(Scene&) { return e2e::Mixerctl(L"--quiet disconnect") == 0; }
+bool NoLibrary(Scene& s) {
+    s.WithoutLibrary();
+    return true;
+}
+
+// A new state is one row: its name, how it comes about, what animates in it and which
+// stretched draws it shows.
+const PageState kStates[] = {
+    {"tkv-lumi", "asio", Utility::Tkv, 0, TkvDriverFree, nullptr, {}, Stretched::AsioPage},
+    {"tkv-lumi", "asio-standard-setting-pressed", Utility::Tkv, 0, TkvDriverFree, Press, {},
+     Stretched::AsioPage},
+    {"tkv-lumi", "asio-veiled-not-installed", Utility::Tkv, 0, TkvDriverMissing, nullptr, {},
+     Stretched::VeiledAsioPage},
+    {"tkv-lumi", "asio-veiled-in-use", Utility::Tkv, 0, TkvDriverStreaming, nullptr, {},
+     Stretched::VeiledAsioPage},
+    {"tkv-lumi", "about-version", Utility::Tkv, 1, FilesAgree, nullptr, {}, Stretched::Tabs},
+    {"tkv-lumi", "about-reinstall-message", Utility::Tkv, 1, FilesMissing, nullptr, {},
+     Stretched::Tabs},
+
+    {"brx-s4", "mixer-input-connected", Utility::Brx, 0, nullptr, nullptr, {kPulse},
+     Stretched::Tabs},
+    // Unplugged, the frame pulses on as well.
+    {"brx-s4", "mixer-input-not-connected", Utility::Brx, 0, Unplugged, nullptr, {kPulse, kCaution},
+     Stretched::Tabs},
+    {"brx-s4", "mixer-output-connected", Utility::Brx, 1, nullptr, nullptr, {}, Stretched::Tabs},
+    {"brx-s4", "mixer-output-not-connected", Utility::Brx, 1, Unplugged, nullptr, {kCaution},
+     Stretched::Tabs},
+    {"brx-s4", "asio", Utility::Brx, 2, BrxDriverFree, nullptr, {}, Stretched::AsioPage},
+    {"brx-s4", "midi", Utility::Brx, 3, nullptr, nullptr, {}, Stretched::Tabs},
+    {"brx-s4", "about-versions", Utility::Brx, 4, nullptr, nullptr, {}, Stretched::Tabs},
+    {"brx-s4", "about-without-library", Utility::Brx, 4, NoLibrary, nullptr, {},
+     Stretched::Tabs},
+};
+
+// ---------------------------------------------------------------- comparing
+
+std::wstring Wide(const char* s) { return std::wstring(s, s + strlen(s)); }
+
+std::wstring ReferencePath(const PageState& s) {
+    return std::wstring(QUORVEL_REFERENCE_DIR) + L"/" + Wide(s.product) + L"/" + Wide(s.name) +
+           L".png";
+}
+
+bool LoadPng(const std::wstring& path, Pixels* out) {
+    Gdiplus::Bitmap image(path.c_str());
+    if (image.GetLastStatus() != Gdiplus::Ok) return false;
+    const int w = static_cast<int>(image.GetWidth()), h = static_cast<int>(image.GetHeight());
+    Gdiplus::Rect all(0, 0, w, h);
+    Gdiplus::BitmapData data{};
+    if (image.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppRGB, &data) !=
+        Gdiplus::Ok)
+        return false;
+    out->width = w;
+    out->height = h;
+    out->bgra.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) +
+                                                             static_cast<ptrdiff_t>(y) * data.Stride);
+        for (int x = 0; x < w; ++x) out->bgra[static_cast<size_t>(y) * w + x] = row[x] & 0xFFFFFF;
+    }
+    image.UnlockBits(&data);
+    return true;
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        if (std::abs(ca - cb) > tolerance) return false;
+    }
+    return true;
+}
+
+struct Difference {
+    bool sizeDiffers = false;
+    int count = 0;
+    RECT bounds = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};  // inclusive
+    Pixels picture;  // the reference, faded, with the differing pixels in red
+};
+
+// The pixels that differ by more than `tolerance` in a channel, outside `ignored`.
+Difference Compare(const Pixels& actual, const Pixels& reference, const std::vector<Box>& ignored,
+                   int tolerance) {
+    Difference d;
+    if (actual.width != reference.width || actual.height != reference.height) {
+        d.sizeDiffers = true;
+        return d;
+    }
+    d.picture = reference;
+    for (int y = 0; y < actual.height; ++y)
+        for (int x = 0; x < actual.width; ++x) {
+            const size_t i = static_cast<size_t>(y) * actual.width + x;
+            uint32_t& shown = d.picture.bgra[i];
+            const bool skip = std::any_of(ignored.begin(), ignored.end(),
+                                          [&](const Box& b) { return b.Contains(x, y); });
+            if (!skip && !Near(actual.bgra[i], reference.bgra[i], tolerance)) {
+                ++d.count;
+                d.bounds.left = std::min<LONG>(d.bounds.left, x);
+                d.bounds.top = std::min<LONG>(d.bounds.top, y);
+                d.bounds.right = std::max<LONG>(d.bounds.right, x);
+                d.bounds.bottom = std::max<LONG>(d.bounds.bottom, y);
+                shown = 0xFF0000;
+                continue;
+            }
+            // Faded towards white, the left-out parts towards blue.
+            uint32_t faded = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const uint32_t c = (shown >> shift) & 0xFF;
+                faded |= ((c + 3 * 255) / 4) << shift;
+            }
+            shown = skip ? (faded & 0xFFFF00) | 0xFF : faded;
+        }
+    return d;
+}
+
+bool WritingReferences() {
+    const char* v = getenv("QUORVEL_WRITE_REFERENCES");
+    return v && *v && strcmp(v, "0") != 0;
+}
+
+// ---------------------------------------------------------------- the test
+
+class ReferenceImage : public ::testing::TestWithParam<PageState> {
+protected:
+    void SetUp() override {
+        SetEnvironmentVariableW(L"CORVANE_SIM_INSTANCE", kSimInstance);
+        SetEnvironmentVariableW(L"CORVANE_SIM_TRACE", nullptr);
+        ASSERT_EQ(e2e::Mixerctl(L"--quiet reset"), 0u);
+        // English pages and the standard buffer size, whatever another test left.
+        for (const wchar_t* key : {L"Software\\Corvane\\TKV-LUMI", L"Software\\Corvane\\BRX-S4"}) {
+            m_saved.push_back(std::make_unique<e2e::ScopedRegValue>(
+                HKEY_LOCAL_MACHINE, key, L"InstallLanguage", KEY_WOW64_32KEY));
+            e2e::RegDeleteValueAt(HKEY_LOCAL_MACHINE, key, L"InstallLanguage", KEY_WOW64_32KEY);
+        }
+        for (const wchar_t* key : {L"SOFTWARE\\TKV-LUMI ASIO", L"SOFTWARE\\TKV-LUMI ASIO 64bit",
+                                   L"SOFTWARE\\BRX-S4 ASIO"}) {
+            m_saved.push_back(
+                std::make_unique<e2e::ScopedRegValue>(HKEY_CURRENT_USER, key, L"blockNum"));
+            e2e::RegDeleteValueAt(HKEY_CURRENT_USER, key, L"blockNum");
+        }
+    }
+    void TearDown() override {
+        m_scene.reset();
+        e2e::Mixerctl(L"--quiet reset");
+    }
+
+    std::unique_ptr<Scene> m_scene = std::make_unique<Scene>();
+    std::vector<std::unique_ptr<e2e::ScopedRegValue>> m_saved;
+};
+
+TEST_P(ReferenceImage, WholeClientAreaMatches) {
+    const PageState& state = GetParam();
+    Scene& scene = *m_scene;
+    if (state.before) {
+        ASSERT_TRUE(state.before(scene)) << "could not set the state up";
+    }
+    ASSERT_TRUE(scene.Start(state)) << "no window, or no first paint";
+    if (state.after) {
+        ASSERT_TRUE(state.after(scene)) << "could not bring the page into the state";
+    }
+    HWND window = scene.Window();
+
+    std::vector<Box> ignored = state.animated;
+    if (g_seamsUnpainted) {
+        const std::vector<Box> seams = SeamsOf(state.stretched, state.program == Utility::Tkv ? 2 : 5);
+        ignored.insert(ignored.end(), seams.begin(), seams.end());
+    }
+    const std::wstring name = Wide(state.product) + L"-" + Wide(state.name);
+
+    if (WritingReferences()) {
+        // The page once it has stayed the same for a second, apart from what animates.
+        Pixels last, p;
+        Difference change;
+        int same = 0;
+        ASSERT_TRUE(e2e::WaitFor(
+            [&] {
+                if (!e2e::CaptureClient(window, &p)) return false;
+                change = Compare(p, last, state.animated, 0);
+                same = !change.sizeDiffers && change.count == 0 ? same + 1 : 0;
+                last = p;
+                return same >= 5;
+            },
+            10000, 200))
+            << "the page never settled: " << change.count << " pixels changed within x "
+            << change.bounds.left << " to " << change.bounds.right << ", y " << change.bounds.top
+            << " to " << change.bounds.bottom;
+        ASSERT_TRUE(e2e::SavePng(last, ReferencePath(state)));
+        printf("wrote %ls\n", ReferencePath(state).c_str());
+        scene.ReleaseAway();
+        return;
+    }
+
+    Pixels reference;
+    ASSERT_TRUE(LoadPng(ReferencePath(state), &reference))
+        << "no reference picture " << std::string(name.begin(), name.end())
+        << " (scripts/update-references.sh makes it)";
+    // The page is compared until it matches or four seconds have passed: what it reads
+    // at its start (the driver files, the mixer) may show a moment after its first paint.
+    Pixels actual;
+    Difference d;
+    const bool matched = e2e::WaitFor(
+        [&] {
+            if (!e2e::CaptureClient(window, &actual)) return false;
+            d = Compare(actual, reference, ignored, kTolerance);
+            return !d.sizeDiffers && d.count == 0;
+        },
+        4000, 100);
+    scene.ReleaseAway();
+    if (matched) return;
+
+    const std::wstring folder = L"reference-diff/" + name;
+    e2e::SavePng(actual, e2e::ScreenshotPath(folder + L"-actual"));
+    if (!d.sizeDiffers) e2e::SavePng(d.picture, e2e::ScreenshotPath(folder + L"-diff"));
+    if (d.sizeDiffers) {
+        ADD_FAILURE() << "the client area is " << actual.width << " x " << actual.height
+                      << ", the reference " << reference.width << " x " << reference.height;
+    } else {
+        ADD_FAILURE() << d.count << " pixels differ by more than " << kTolerance
+                      << " in a channel, within x " << d.bounds.left << " to " << d.bounds.right
+                      << ", y " << d.bounds.top << " to " << d.bounds.bottom << " (see "
+                      << std::string(folder.begin(), folder.end())
+                      << "-actual.png and -diff.png under the build's screenshots)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ReferenceImage, ::testing::ValuesIn(kStates),
+                         [](const auto& info) {
+                             std::string n = std::string(info.param.product) + "_" + info.param.name;
+                             for (char& c : n)
+                                 if (c == '-') c = '_';
+                             return n;
+                         });
+
+}  // namespace
