@@ -30,6 +30,13 @@ private:
     std::vector<std::wstring> m_files;
 };
 
+// With no window manager on the test display, Wine waits two seconds for one to
+// confirm every window the program takes down (each pull-down list included), and the
+// screen keeps the list's place black meanwhile: this key leaves the program's windows
+// to Wine alone.
+inline constexpr wchar_t kBrxUnmanagedKey[] =
+    L"Software\\Wine\\AppDefaults\\BRX-S4_Config.exe\\X11 Driver";
+
 // mixerctl with its arguments; its exit code, (DWORD)-1 when it did not run to its end.
 DWORD Mixerctl(const std::wstring& args);
 

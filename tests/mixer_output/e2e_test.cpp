@@ -12,6 +12,7 @@
 
 #include "tests/e2e/frame_fixture.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/mixer_program.h"
 #include "tests/pages/page_probe.h"
 
 namespace {
@@ -71,8 +72,7 @@ protected:
         unmanaged.reset();
         FrameE2E::TearDown();
     }
-    static constexpr wchar_t kUnmanagedKey[] =
-        L"Software\\Wine\\AppDefaults\\BRX-S4_Config.exe\\X11 Driver";
+    static constexpr const wchar_t* kUnmanagedKey = e2e::kBrxUnmanagedKey;
     std::unique_ptr<e2e::ScopedRegValue> unmanaged;
 
     static DWORD Mixerctl(const std::wstring& args) {

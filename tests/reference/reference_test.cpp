@@ -99,15 +99,20 @@ constexpr Box kCaution = {238, 169, 24, 24};
 // The first columns of the stretched draws, each as tall as its piece: the tab bodies
 // (26 rows from y 59, 112 apart) on every page; the middle of "Standard Setting" on the
 // ASIO page; the top and bottom edges of the message's shadow frame on a veiled one.
-enum class Stretched { Tabs, AsioPage, VeiledAsioPage };
+enum class Stretched { Tabs, AsioPage, VeiledAsioPage, CautionBox };
 
 std::vector<Box> SeamsOf(Stretched stretched, int tabCount) {
     std::vector<Box> seams;
     for (int k = 0; k < tabCount; ++k) seams.push_back({29 + 112 * k, 59, 1, 26});
-    if (stretched != Stretched::Tabs) seams.push_back({226, 398, 1, 25});
+    if (stretched == Stretched::AsioPage || stretched == Stretched::VeiledAsioPage)
+        seams.push_back({226, 398, 1, 25});
     if (stretched == Stretched::VeiledAsioPage) {
         seams.push_back({116, 138, 1, 25});
         seams.push_back({116, 257, 1, 28});
+    }
+    if (stretched == Stretched::CautionBox) {  // the same frame, 10 pixels lower down
+        seams.push_back({116, 138, 1, 25});
+        seams.push_back({116, 247, 1, 28});
     }
     return seams;
 }
@@ -165,6 +170,13 @@ public:
         return *m_files;
     }
     void WithoutLibrary() { m_library = e2e::ProgramFolder::None; }
+    // For states that close a pull-down list (see kBrxUnmanagedKey).
+    bool LeaveWindowsToWine() {
+        m_unmanaged = std::make_unique<e2e::ScopedRegValue>(HKEY_CURRENT_USER, e2e::kBrxUnmanagedKey,
+                                                            L"Managed");
+        return e2e::RegSetRaw(HKEY_CURRENT_USER, e2e::kBrxUnmanagedKey, L"Managed", REG_SZ, L"N",
+                              2 * sizeof(wchar_t));
+    }
 
     bool Start(const PageState& state) {
         // The pointer away from where the window opens, so nothing shows its hover face.
@@ -223,6 +235,7 @@ private:
     std::vector<Driver> m_drivers;
     std::unique_ptr<pages::DriverFiles> m_files;
     std::unique_ptr<sim::StreamingHost> m_host;
+    std::unique_ptr<e2e::ScopedRegValue> m_unmanaged;
     e2e::ProgramFolder::Library m_library = e2e::ProgramFolder::Full;
     std::unique_ptr<Utility> m_utility;
     std::unique_ptr<e2e::ProgramFolder> m_folder;
@@ -250,6 +263,23 @@ bool FilesMissing(Scene& s) {
 }
 bool BrxDriverFree(Scene& s) { return s.InstallDriver(kBrxAsio); }
 bool Unplugged(Scene&) { return e2e::Mixerctl(L"--quiet disconnect") == 0; }
+// Channel 1's selector off USB: a new source for USB1/2 then brings the library's caution.
+bool Channel1OnPhono(Scene& s) {
+    return s.LeaveWindowsToWine() && e2e::Mixerctl(L"--quiet selector 0 1") == 0;
+}
+bool ChooseSecondSourceForUsb12(Scene& s) {
+    HWND window = s.Window();
+    // The pull-down opens its list right below it; its second row is 18 pixels under
+    // the first, which starts 6 pixels into the list.
+    if (!e2e::RealClick(window, 480, 305)) return false;
+    e2e::Pause(500);
+    if (!e2e::RealClick(window, 480, 318 + 6 + 18 + 9)) return false;
+    e2e::RealMove(GetDesktopWindow(), 1010, 750);
+    Pixels p;
+    return pages::CaptureWhen(window, &p, [](const Pixels& px) {
+        return px.At(260, 245) != 0xE8E8E8 && px.At(102, 200) != 0xE8E8E8;
+    });
+}
 bool NoLibrary(Scene& s) {
     s.WithoutLibrary();
     return true;
@@ -275,6 +305,8 @@ const PageState kStates[] = {
     {"brx-s4", "mixer-input-not-connected", Utility::Brx, 0, Unplugged, nullptr, {kPulse, kCaution},
      Stretched::Tabs},
     {"brx-s4", "mixer-output-connected", Utility::Brx, 1, nullptr, nullptr, {}, Stretched::Tabs},
+    {"brx-s4", "mixer-output-caution-box", Utility::Brx, 1, Channel1OnPhono,
+     ChooseSecondSourceForUsb12, {}, Stretched::CautionBox},
     {"brx-s4", "mixer-output-not-connected", Utility::Brx, 1, Unplugged, nullptr, {kCaution},
      Stretched::Tabs},
     {"brx-s4", "asio", Utility::Brx, 2, BrxDriverFree, nullptr, {}, Stretched::AsioPage},
