@@ -157,18 +157,12 @@ void CQuorvelDlg::RefreshVersionInfo() {
 
 void CQuorvelDlg::PaintAboutPage(CDC* dc) {
     HDC hdc = dc->GetSafeHdc();
-    DrawSkinImage(hdc, m_pToolIconImage, 38, 115);
-    DrawTextBitmap(hdc, m_bmpAboutTitle, 97, 133, 460, 14);
-    // Rendered 230 wide, drawn a little narrowed.
-    DrawTextBitmap(hdc, m_bmpLegalNotice, 194, 493, 220, 14);
+    PaintAboutHeading(hdc);
     if (m_bVersionProblem) {
         DrawTextBitmap(hdc, m_bmpVersionText, 36, 236, 500, 40);
         return;
     }
     DrawTextBitmap(hdc, m_bmpVersionLabel, 35, 236, 120, 14);
     DrawTextBitmap(hdc, m_bmpVersionText, 167, 236, 390, 14);
-    CPen black(PS_SOLID, 1, 0x000000);
-    CScopedSelect pen(hdc, black.GetSafeHandle());
-    dc->MoveTo(38, 253);
-    dc->LineTo(556, 253);
+    PaintAboutRule(dc);
 }

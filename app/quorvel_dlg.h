@@ -95,6 +95,10 @@ public:
     void RefreshVersionInfo();
     void ReadProductVersion(int slot, const wchar_t* path);
     void PaintAboutPage(CDC* dc);
+    // What both builds' About pages draw: the tool icon, the title and the legal notice;
+    // and the rule under the version lines.
+    void PaintAboutHeading(HDC dc);
+    void PaintAboutRule(CDC* dc);
 
 protected:
     void OnPaint() override;

@@ -74,9 +74,7 @@ void CQuorvelDlg::RefreshVersionInfo() {
 
 void CQuorvelDlg::PaintAboutPage(CDC* dc) {
     HDC hdc = dc->GetSafeHdc();
-    DrawSkinImage(hdc, m_pToolIconImage, 38, 115);
-    DrawTextBitmap(hdc, m_bmpAboutTitle, 97, 133, 460, 14);
-    DrawTextBitmap(hdc, m_bmpLegalNotice, 194, 493, 220, 14);
+    PaintAboutHeading(hdc);
     if (m_bVersionProblem || m_nSetupLibState != 0) {
         DrawTextBitmap(hdc, m_bmpVersionText, 36, 236, 500, 40);
         return;
@@ -87,8 +85,5 @@ void CQuorvelDlg::PaintAboutPage(CDC* dc) {
     DrawTextBitmap(hdc, m_bmpVersionText, 207, 220, 390, 14);
     DrawTextBitmap(hdc, m_bmpLibraryVersionLabel, 35, 236, 160, 14);
     DrawTextBitmap(hdc, m_bmpLibraryVersionText, 207, 236, 390, 14);
-    CPen black(PS_SOLID, 1, 0x000000);
-    CScopedSelect pen(hdc, black.GetSafeHandle());
-    dc->MoveTo(38, 253);
-    dc->LineTo(556, 253);
+    PaintAboutRule(dc);
 }
