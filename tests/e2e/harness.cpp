@@ -285,36 +285,35 @@ COLORREF Pixels::At(int x, int y) const {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
+Pixels BlockOf(const DibCanvas& canvas, int x, int y, int w, int h) {
+    Pixels out;
+    out.width = std::max(0, std::min(w, canvas.width() - x));
+    out.height = std::max(0, std::min(h, canvas.height() - y));
+    out.bgra.reserve(static_cast<size_t>(out.width) * out.height);
+    const uint32_t* bits = canvas.Bits();
+    for (int row = 0; row < out.height; ++row)
+        for (int col = 0; col < out.width; ++col)
+            out.bgra.push_back(bits[static_cast<size_t>(y + row) * canvas.width() + x + col] &
+                               0x00FFFFFF);
+    return out;
+}
+
+std::vector<COLORREF> ColoursOf(const Pixels& pixels) {
+    std::vector<COLORREF> out;
+    out.reserve(pixels.bgra.size());
+    for (uint32_t p : pixels.bgra) out.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+    return out;
+}
+
 namespace {
 
 // Copies a block of `src` into a top-down 32-bit DIB of w x h and reads it back.
 bool ReadThroughDib(HDC src, int sx, int sy, int w, int h, Pixels* out) {
     if (w <= 0 || h <= 0) return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!dib) return false;
-    HDC mem = CreateCompatibleDC(src);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BOOL ok = BitBlt(mem, 0, 0, w, h, src, sx, sy, SRCCOPY);
-    GdiFlush();
-    if (ok) {
-        out->width = w;
-        out->height = h;
-        out->bgra.assign(static_cast<const uint32_t*>(bits),
-                         static_cast<const uint32_t*>(bits) + static_cast<size_t>(w) * h);
-        for (auto& p : out->bgra) p &= 0x00FFFFFF;
-    }
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(dib);
-    return ok != FALSE;
+    DibCanvas canvas(w, h);
+    if (!canvas.ok() || !canvas.CopyFrom(src, sx, sy)) return false;
+    *out = BlockOf(canvas, 0, 0, w, h);
+    return true;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/skin/pixels.h"
+
 namespace e2e {
 
 // ---------------------------------------------------------------- paths
@@ -97,6 +99,11 @@ struct Pixels {
     // As a GDI COLORREF (0x00BBGGRR); 0xFFFFFFFF outside.
     COLORREF At(int x, int y) const;
 };
+
+// The part of (x, y, w, h) that lies on the canvas, without the top byte.
+Pixels BlockOf(const DibCanvas& canvas, int x, int y, int w, int h);
+// The same pixels as a row-major list of GDI COLORREFs.
+std::vector<COLORREF> ColoursOf(const Pixels& pixels);
 
 // The client area as it is on the screen (read from the window's DC).
 bool CaptureClient(HWND window, Pixels* out);

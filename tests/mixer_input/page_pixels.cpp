@@ -10,58 +10,6 @@
 namespace mixer_input {
 namespace {
 
-// A top-down 32-bit DIB of the client's size, selected into a memory context.
-class PageCanvas {
-public:
-    explicit PageCanvas(COLORREF fill) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = kClientWidth;
-        info.bmiHeader.biHeight = -kClientHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        m_dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
-        m_dc = CreateCompatibleDC(nullptr);
-        m_old = SelectObject(m_dc, m_dib);
-        HBRUSH brush = CreateSolidBrush(fill);
-        RECT all = {0, 0, kClientWidth, kClientHeight};
-        FillRect(m_dc, &all, brush);
-        DeleteObject(brush);
-    }
-    ~PageCanvas() {
-        SelectObject(m_dc, m_old);
-        DeleteDC(m_dc);
-        DeleteObject(m_dib);
-    }
-    PageCanvas(const PageCanvas&) = delete;
-    PageCanvas& operator=(const PageCanvas&) = delete;
-    HDC dc() const { return m_dc; }
-
-    // The part of (x, y, w, h) that lies on the page.
-    e2e::Pixels Block(int x, int y, int w, int h) const {
-        GdiFlush();
-        w = std::min(w, kClientWidth - x);
-        h = std::min(h, kClientHeight - y);
-        e2e::Pixels out;
-        out.width = w;
-        out.height = h;
-        out.bgra.resize(static_cast<size_t>(w) * h);
-        const auto* src = static_cast<const uint32_t*>(m_bits);
-        for (int row = 0; row < h; ++row)
-            for (int col = 0; col < w; ++col)
-                out.bgra[static_cast<size_t>(row) * w + col] =
-                    src[static_cast<size_t>(y + row) * kClientWidth + x + col] & 0x00FFFFFF;
-        return out;
-    }
-
-private:
-    HBITMAP m_dib = nullptr;
-    void* m_bits = nullptr;
-    HDC m_dc = nullptr;
-    HGDIOBJ m_old = nullptr;
-};
-
 int DrawW(const TextSpec& spec) { return spec.drawW ? spec.drawW : spec.renderW; }
 int DrawH(const TextSpec& spec) { return spec.drawH ? spec.drawH : spec.renderH; }
 
@@ -148,10 +96,10 @@ e2e::Pixels ExpectedText(CQuorvelDlg& renderer, const TextSpec& spec) {
 }
 
 e2e::Pixels DrawnTextBitmap(const TextBitmap& bitmap, const TextSpec& spec) {
-    PageCanvas canvas(spec.back);
+    DibCanvas canvas(kClientWidth, kClientHeight, spec.back);
     // Drawn where the page draws it: the reduction depends on the place, not only the size.
     DrawTextBitmap(canvas.dc(), bitmap, spec.x, spec.y, DrawW(spec), DrawH(spec));
-    return canvas.Block(spec.x, spec.y, DrawW(spec), DrawH(spec));
+    return e2e::BlockOf(canvas, spec.x, spec.y, DrawW(spec), DrawH(spec));
 }
 
 ::testing::AssertionResult ShowsText(const e2e::Pixels& window, CQuorvelDlg& renderer,

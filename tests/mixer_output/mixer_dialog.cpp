@@ -4,6 +4,7 @@
 
 #include "sim/setup_lib/sim_state.h"
 #include "skin/draw.h"
+#include "tests/e2e/harness.h"
 #include "tests/setuplib/test_support.h"
 
 namespace mixertest {
@@ -163,31 +164,11 @@ void MixerDlg::ChooseRow(int row) {
 
 std::vector<COLORREF> MixerDlg::Capture(int* width) {
     constexpr int W = 595, H = 526;
-    std::vector<COLORREF> out(static_cast<size_t>(W) * H, 0);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = W;
-    info.bmiHeader.biHeight = -H;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC window = ::GetDC(m_hWnd);
-    HDC memory = CreateCompatibleDC(window);
-    HBITMAP dib = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, W, H, window, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* px = static_cast<const DWORD*>(bits);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const DWORD p = px[i];
-        out[i] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
-    ::ReleaseDC(m_hWnd, window);
     if (width) *width = W;
-    return out;
+    e2e::Pixels shot;
+    if (!e2e::CaptureClient(m_hWnd, &shot) || shot.width != W || shot.height != H)
+        return std::vector<COLORREF>(static_cast<size_t>(W) * H, 0);
+    return e2e::ColoursOf(shot);
 }
 
 bool MixerDlg::Shows(const std::vector<COLORREF>& window, const wchar_t* text, int x, int y,
@@ -196,20 +177,10 @@ bool MixerDlg::Shows(const std::vector<COLORREF>& window, const wchar_t* text, i
     TextBitmap expected;
     RenderTextBitmap(expected, originX, originY, renderW, h, text, textColour, backColour,
                      &m_fontArial48, nullptr);
-    constexpr int W = 595, H = 526;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = W;
-    info.bmiHeader.biHeight = -H;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC memory = CreateCompatibleDC(nullptr);
-    HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    DrawTextBitmap(memory, expected, x, y, w, h);
-    GdiFlush();
-    const auto* px = static_cast<const DWORD*>(bits);
+    constexpr int W = 595;
+    DibCanvas canvas(W, 526);
+    DrawTextBitmap(canvas.dc(), expected, x, y, w, h);
+    const uint32_t* px = canvas.Bits();
     bool same = true;
     for (int yy = y; yy < y + h && same; ++yy)
         for (int xx = x; xx < x + w && same; ++xx) {
@@ -221,9 +192,6 @@ bool MixerDlg::Shows(const std::vector<COLORREF>& window, const wchar_t* text, i
                              static_cast<int>((got >> shift) & 0xFF)) > 8)
                     same = false;
         }
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
     return same;
 }
 

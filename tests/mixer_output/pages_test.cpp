@@ -521,35 +521,14 @@ namespace {
 
 // What the screen shows in a rectangle of screen pixels.
 std::vector<COLORREF> ScreenPixels(const RECT& rc) {
-    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    std::vector<COLORREF> out(static_cast<size_t>(w) * h, 0);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
+    DibCanvas canvas(rc.right - rc.left, rc.bottom - rc.top);
     HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
-    GdiFlush();
-    const auto* px = static_cast<const DWORD*>(bits);
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = RGB((px[i] >> 16) & 0xFF, (px[i] >> 8) & 0xFF, px[i] & 0xFF);
-    e2e::Pixels saved;
-    saved.width = w;
-    saved.height = h;
-    saved.bgra.assign(px, px + out.size());
-    static int shot = 0;
-    e2e::SavePng(saved, e2e::ScreenshotPath(L"mixer-output-open-list-" + std::to_wstring(++shot)));
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
+    canvas.CopyFrom(screen, rc.left, rc.top);
     ReleaseDC(nullptr, screen);
-    return out;
+    const e2e::Pixels shown = e2e::BlockOf(canvas, 0, 0, canvas.width(), canvas.height());
+    static int shot = 0;
+    e2e::SavePng(shown, e2e::ScreenshotPath(L"mixer-output-open-list-" + std::to_wstring(++shot)));
+    return e2e::ColoursOf(shown);
 }
 
 // The list's shadow bands lie over the page beneath them, as the pieces' alpha would
@@ -572,17 +551,9 @@ TEST_F(Pages, TheOpenListsShadowFallsOnThePage) {
             POINT origin = {0, 0};
             ClientToScreen(d.m_hWnd, &origin);
             const int px = rc.left - origin.x, py = rc.top - origin.y;
-            BITMAPINFO info = {};
-            info.bmiHeader.biSize = sizeof(info.bmiHeader);
-            info.bmiHeader.biWidth = W;
-            info.bmiHeader.biHeight = -H;
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
-            void* bits = nullptr;
-            HDC memory = CreateCompatibleDC(nullptr);
-            HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-            HGDIOBJ old = SelectObject(memory, dib);
-            auto* dst = static_cast<DWORD*>(bits);
+            DibCanvas expectedCanvas(W, H);
+            HDC memory = expectedCanvas.dc();
+            uint32_t* dst = expectedCanvas.Bits();
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x) {
                     const COLORREF c = px + x < 595 && py + y < 526 ? At(page, px + x, py + y) : 0;
@@ -617,9 +588,6 @@ TEST_F(Pages, TheOpenListsShadowFallsOnThePage) {
                 e2e::SavePng(expected, e2e::ScreenshotPath(L"mixer-output-open-list-expected-" +
                                                            std::to_wstring(field)));
             }
-            SelectObject(memory, old);
-            DeleteObject(dib);
-            DeleteDC(memory);
         }
     });
 }

@@ -107,29 +107,10 @@ const wchar_t kInUseMessage[] = L"\n\nThe device is in use, so settings cannot b
 e2e::Pixels ExpectedSlider(int step) {
     static Gdiplus::Bitmap* base = LoadSkinImage(GetModuleHandleW(nullptr), L"SLIDER_BASE");
     static Gdiplus::Bitmap* knob = LoadSkinImage(GetModuleHandleW(nullptr), L"SLIDER_KNOB");
-    e2e::Pixels out;
-    out.width = 256;
-    out.height = 32;
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(info.bmiHeader), 595, -526, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC mem = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(mem, dib);
-    HBRUSH page = CreateSolidBrush(pages::kPage);
-    RECT all = {0, 0, 595, 526};
-    FillRect(mem, &all, page);
-    DeleteObject(page);
-    DrawSkinImageAlpha(mem, base, 321, 314, 100);
-    DrawSkinImageAlpha(mem, knob, 6 * step + 312, 324, 100);
-    GdiFlush();
-    const auto* px = static_cast<const uint32_t*>(bits);
-    for (int y = 316; y < 348; ++y)
-        for (int x = 300; x < 556; ++x) out.bgra.push_back(px[y * 595 + x] & 0x00FFFFFF);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(dib);
-    return out;
+    DibCanvas canvas(595, 526, pages::kPage);
+    DrawSkinImageAlpha(canvas.dc(), base, 321, 314, 100);
+    DrawSkinImageAlpha(canvas.dc(), knob, 6 * step + 312, 324, 100);
+    return e2e::BlockOf(canvas, 300, 316, 256, 32);
 }
 bool ShowsKnobAt(const e2e::Pixels& p, int step) {
     return e2e::BlockMatches(p, 300, 316, ExpectedSlider(step), 2);

@@ -69,38 +69,10 @@ e2e::Pixels ExpectedText(const TextSpec& spec) {
     const int w = spec.drawW ? spec.drawW : spec.renderW;
     const int h = spec.drawH ? spec.drawH : spec.renderH;
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kClientW;
-    info.bmiHeader.biHeight = -kClientH;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC mem = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(mem, dib);
-    HBRUSH brush = CreateSolidBrush(spec.back);
-    RECT all = {0, 0, kClientW, kClientH};
-    FillRect(mem, &all, brush);
-    DeleteObject(brush);
+    DibCanvas canvas(kClientW, kClientH, spec.back);
     // Drawn where the page draws it: the scaling is the same only at the same place.
-    DrawTextBitmap(mem, bitmap, spec.x, spec.y, w, h);
-    GdiFlush();
-
-    e2e::Pixels out;
-    out.width = w;
-    out.height = h;
-    out.bgra.resize(static_cast<size_t>(w) * h);
-    const auto* src = static_cast<const uint32_t*>(bits);
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col)
-            out.bgra[static_cast<size_t>(row) * w + col] =
-                src[static_cast<size_t>(spec.y + row) * kClientW + spec.x + col] & 0x00FFFFFF;
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(dib);
-    return out;
+    DrawTextBitmap(canvas.dc(), bitmap, spec.x, spec.y, w, h);
+    return e2e::BlockOf(canvas, spec.x, spec.y, w, h);
 }
 
 bool ShowsText(const e2e::Pixels& window, const TextSpec& spec, int tolerance) {

@@ -53,22 +53,10 @@ bool ProbeUnpaintedFirstColumn() {
     Gdiplus::Bitmap source(2, 1, PixelFormat32bppARGB);
     source.SetPixel(0, 0, Gdiplus::Color(255, 255, 0, 0));
     source.SetPixel(1, 0, Gdiplus::Color(255, 255, 0, 0));
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(info.bmiHeader), 30, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC mem = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(mem, dib);
-    RECT all = {0, 0, 30, 1};
-    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    DrawSkinImageStretchH(mem, &source, 5, 0, 20);
-    GdiFlush();
-    const auto* px = static_cast<const uint32_t*>(bits);
-    const bool unpainted = (px[5] & 0xFFFFFF) == 0xFFFFFF;
-    const bool restPainted = (px[6] & 0xFFFFFF) == 0xFF0000 && (px[24] & 0xFFFFFF) == 0xFF0000;
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(dib);
+    DibCanvas canvas(30, 1);
+    DrawSkinImageStretchH(canvas.dc(), &source, 5, 0, 20);
+    const bool unpainted = canvas.Raw(5, 0) == 0xFFFFFF;
+    const bool restPainted = canvas.Raw(6, 0) == 0xFF0000 && canvas.Raw(24, 0) == 0xFF0000;
     EXPECT_TRUE(restPainted) << "the probe's stretched draw did not paint its middle";
     return unpainted;
 }

@@ -52,6 +52,15 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     bool ok() const { return m_bits != nullptr; }
+    // The rows as GDI left them (the top byte is whatever the drawing left there).
+    uint32_t* Bits() const {
+        GdiFlush();
+        return m_bits;
+    }
+    // The block of `src` at (sx, sy), as large as the canvas.
+    bool CopyFrom(HDC src, int sx, int sy) {
+        return BitBlt(m_dc, 0, 0, m_width, m_height, src, sx, sy, SRCCOPY) != FALSE;
+    }
 
     void Fill(COLORREF colour) {
         GdiFlush();

@@ -11,6 +11,7 @@
 #include "skin/draw.h"
 #include "skin/gdiplus_context.h"
 #include "skin/text_bitmap.h"
+#include "tests/skin/pixels.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -23,39 +24,18 @@ constexpr int kW = 200, kH = 60;
 
 // A 32-bit top-down DIB section selected into a memory DC, filled with a gradient so
 // that any blending with what lies beneath shows.
-class Canvas {
+class Canvas : public DibCanvas {
 public:
-    Canvas() {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = kW;
-        info.bmiHeader.biHeight = -kH;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        m_dc = CreateCompatibleDC(nullptr);
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits),
-                                    nullptr, 0);
-        m_old = SelectObject(m_dc, m_bitmap);
+    Canvas() : DibCanvas(kW, kH) {
+        uint32_t* bits = Bits();
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
-                m_bits[y * kW + x] = RGB((x * 7) & 0xFF, (y * 11) & 0xFF, ((x + y) * 5) & 0xFF);
+                bits[y * kW + x] = RGB((x * 7) & 0xFF, (y * 11) & 0xFF, ((x + y) * 5) & 0xFF);
     }
-    ~Canvas() {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    HDC dc() const { return m_dc; }
     std::vector<uint32_t> Pixels() const {
-        GdiFlush();
-        return std::vector<uint32_t>(m_bits, m_bits + kW * kH);
+        const uint32_t* bits = Bits();
+        return std::vector<uint32_t>(bits, bits + kW * kH);
     }
-
-private:
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
-    uint32_t* m_bits = nullptr;
 };
 
 // A picture of (4w + 16) x (4h + 16) as the dialog renders one: a background, large
