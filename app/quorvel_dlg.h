@@ -71,8 +71,9 @@ public:
     // The switch to tab t that a click on it makes: the list and the emphasis go, the
     // page is refreshed and the window repainted.
     void SwitchToTab(int tab);
-    // The painter of the current tab's page.
-    void PaintCurrentPage(CDC* dc);
+    // The painter of the current tab's page (virtual: the benchmark times the frame
+    // without it).
+    virtual void PaintCurrentPage(CDC* dc);
     void CheckAsioConfigLaunch();
     void RepaintAll() { RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
     void Repaint(int left, int top, int right, int bottom) {

@@ -5,11 +5,16 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 select_arch
-echo "benchmark of the $ARCH build in $BUILD_DIR ($ARCH_WHY)"
+echo "benchmark of the $ARCH build in $BUILD_DIR ($ARCH_WHY), $(nproc) processors"
 configure_and_build  # the stand-ins too: the benchmarks run on them
 ensure_prefix
 "$ROOT/scripts/install-sim.sh" tkv
 "$ROOT/scripts/install-sim.sh" brx
+# The pull-down lists are real pop-up windows. With no window manager on the display,
+# Wine waits two seconds for one to confirm every window it takes down; the mixer
+# benchmark's windows are left to Wine alone instead, as the tests' are.
+wine reg add 'HKCU\Software\Wine\AppDefaults\quorvel-mixer-bench.exe\X11 Driver' \
+  /v Managed /d N /f >/dev/null || die "could not set up the Wine prefix for the mixer's benchmark"
 ensure_display
 trap stop_display EXIT
 echo "TKV-LUMI_Config"

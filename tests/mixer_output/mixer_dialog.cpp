@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "bench/mixer_probes.h"
 #include "sim/setup_lib/sim_state.h"
 #include "skin/draw.h"
 #include "tests/e2e/harness.h"
@@ -48,11 +49,10 @@ HKEY OpenMixer() {
 }  // namespace
 
 void SetMixer(const wchar_t* name, int value) {
-    HKEY key = OpenMixer();
-    if (!key) return;
-    sim::WriteInt(key, name, value);
-    RegCloseKey(key);
+    probes::SetSimMixer(g_mixer.instance, name, value);
 }
+
+const std::wstring& MixerInstance() { return g_mixer.instance; }
 
 int MixerValue(const wchar_t* name, int fallback) {
     HKEY key = OpenMixer();
@@ -112,19 +112,7 @@ void MixerDlg::OnTimer(UINT_PTR id) {
 }
 
 bool MixerDlg::PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!PreTranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        }
-        if (done && done()) return true;
-        if (GetTickCount64() >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
+    return probes::PumpUntil(*this, done, timeoutMs);
 }
 
 void MixerDlg::Pump(DWORD ms) { PumpUntil(nullptr, ms); }

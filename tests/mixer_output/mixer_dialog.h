@@ -18,6 +18,8 @@ namespace mixertest {
 // The simulated mixer of this process (its instance name is set before the library
 // is loaded, in main).
 void SetMixer(const wchar_t* name, int value);
+// Its instance name.
+const std::wstring& MixerInstance();
 // Back to the defaults: connected, selectors on USB, every choice 0, no misbehaviour.
 void ResetMixer();
 int MixerValue(const wchar_t* name, int fallback);
