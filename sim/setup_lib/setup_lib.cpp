@@ -36,7 +36,8 @@
 // Misbehaviour, switched by mixerctl: a fixed answer of ZKT_IsUSBConnection, null or
 // 300-character texts, counts other than the real ones (texts then exist for indexes up
 // to 255: "Source n", "Level n", "CH n", "Mode n"), no product id, unregistering that
-// keeps the callbacks, raw callbacks with any values, and bursts of them.
+// keeps the callbacks, raw callbacks with any values, and bursts of them. Once every
+// callback of such a command has returned, the worker writes its serial to "FireDone".
 //
 // The three version texts can be set from outside too, to any text, empty or null.
 //
@@ -288,6 +289,8 @@ void ReportChanges() {
     if (command.fireSerial != g_lastFireSerial) {  // the worker's own
         g_lastFireSerial = command.fireSerial;
         FireCommand(command);
+        // Every callback of the command has returned: a test waiting on it goes on.
+        WriteMixer(L"FireDone", command.fireSerial);
     }
     Lock lock;
     const sim::MixerState now = ReadMixer();
