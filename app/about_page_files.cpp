@@ -1,6 +1,8 @@
 // The About page as it reads the driver versions from the driver files: the kernel
 // driver's product version is shown when it equals the ASIO driver's, and otherwise the
 // user is asked to reinstall the drivers.
+#include <wchar.h>
+
 #include <memory>
 #include <new>
 #include <string>
@@ -13,16 +15,78 @@
 
 namespace {
 
-// The text of one StringFileInfo value, bounded by the version block: the length that
+// A node of a version block: wLength, wValueLength and wType, then its key.
+struct VersionNodeHeader {
+    WORD length;
+    WORD valueLength;
+    WORD type;
+};
+constexpr size_t kHeader = sizeof(VersionNodeHeader);
+
+constexpr size_t Align4(size_t offset) { return (offset + 3) & ~size_t{3}; }
+
+// The characters of the key of the node at `node`, or -1 when it does not end before `end`.
+long KeyChars(const BYTE* block, size_t node, size_t end) {
+    const wchar_t* key = reinterpret_cast<const wchar_t*>(block + node + kHeader);
+    const size_t room = (end - node - kHeader) / sizeof(wchar_t);
+    for (size_t k = 0; k < room; ++k)
+        if (!key[k]) return static_cast<long>(k);
+    return -1;
+}
+
+// The end of the node that `path` ("\\StringFileInfo\\040904B0\\ProductVersion") names,
+// found the way VerQueryValueW walks the block; null when the block does not hold it
+// soundly. The system trusts every length inside the block, so each node it will pass
+// is checked first: its header and key within its parent, its length within its
+// parent's, and the root in the Unicode form and no longer than the block.
+const BYTE* VersionNodeEnd(const BYTE* block, size_t size, const wchar_t* path) {
+    if (size < kHeader) return nullptr;
+    const auto* root = reinterpret_cast<const VersionNodeHeader*>(block);
+    // A type the Unicode form never has makes the system take the block for the old
+    // 8-bit form, which it converts into room after the block.
+    if (root->length < kHeader || root->length > size || root->type > 1) return nullptr;
+    size_t begin = 0, end = root->length;
+    while (*path == L'\\') {
+        const wchar_t* name = ++path;
+        while (*path && *path != L'\\') ++path;
+        const long nameChars = static_cast<long>(path - name);
+        const auto* parent = reinterpret_cast<const VersionNodeHeader*>(block + begin);
+        const long parentKey = KeyChars(block, begin, end);
+        if (parentKey < 0) return nullptr;
+        // The children follow the key and the value, each on a 4-byte boundary.
+        const size_t valueBytes = parent->valueLength * (parent->type ? sizeof(wchar_t) : 1);
+        size_t child =
+            Align4(Align4(begin + kHeader + (parentKey + 1) * sizeof(wchar_t)) + valueBytes);
+        for (;;) {
+            if (child + kHeader > end) return nullptr;
+            const size_t length = reinterpret_cast<const VersionNodeHeader*>(block + child)->length;
+            if (length < kHeader || child + length > end) return nullptr;
+            const long keyChars = KeyChars(block, child, child + length);
+            if (keyChars < 0) return nullptr;
+            const wchar_t* key = reinterpret_cast<const wchar_t*>(block + child + kHeader);
+            if (keyChars == nameChars && _wcsnicmp(key, name, nameChars) == 0) {
+                begin = child;
+                end = child + length;
+                break;
+            }
+            child = Align4(child + length);
+        }
+    }
+    return block + end;
+}
+
+// The text of one StringFileInfo value, bounded by its own node: the length that
 // VerQueryValueW reports is the file's word, not ours.
 bool QueryVersionText(const BYTE* block, size_t size, const wchar_t* subBlock, CString& out) {
+    const BYTE* nodeEnd = VersionNodeEnd(block, size, subBlock);
+    if (!nodeEnd) return false;
     void* value = nullptr;
     UINT length = 0;
     if (!::VerQueryValueW(block, subBlock, &value, &length) || !value || length == 0)
         return false;
     const BYTE* at = static_cast<const BYTE*>(value);
-    if (at < block || at >= block + size) return false;
-    const size_t room = static_cast<size_t>(block + size - at) / sizeof(wchar_t);
+    if (at < block || at >= nodeEnd) return false;
+    const size_t room = static_cast<size_t>(nodeEnd - at) / sizeof(wchar_t);
     const wchar_t* chars = static_cast<const wchar_t*>(value);
     size_t count = 0;
     while (count < room && count < length && chars[count] != 0) ++count;

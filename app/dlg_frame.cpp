@@ -44,15 +44,17 @@ void CQuorvelDlg::PlaceWindow() {
     {
         RegKeyChain keys = SettingsKeys();
         if (HKEY key = keys.Open(product::kSettingsKeyPath)) {
+            // An edge past the screen's far side keeps the window off it; adding the size
+            // to such an edge could wrap round onto the screen.
             int x = RegReadDword(key, L"PosX");
             if (x != kRegAbsent) {
                 rc.left = x;
-                rc.right = x + width;
+                rc.right = x > screen.right ? x : x + width;
             }
             int y = RegReadDword(key, L"PosY");
             if (y != kRegAbsent) {
                 rc.top = y;
-                rc.bottom = y + height;
+                rc.bottom = y > screen.bottom ? y : y + height;
             }
         }
     }

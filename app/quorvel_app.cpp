@@ -104,12 +104,18 @@ BOOL CQuorvelApp::InitInstance() {
     {
         CQuorvelDlg dlg(nullptr);
         m_pMainWnd = &dlg;
-        // The user key runs from right after the switch to the end of the line.
-        if (const wchar_t* sw = wcsstr(commandLine, L"-Auto")) dlg.SetAutoRoot(sw + 5);
+        if (const wchar_t* userKey = AutoUserKey(commandLine)) dlg.SetAutoRoot(userKey);
         dlg.DoModal();
         m_pMainWnd = nullptr;
     }
     return FALSE;  // the process ends with the dialog; no message loop of our own
+}
+
+const wchar_t* AutoUserKey(const wchar_t* commandLine) {
+    // The user key runs from right after the switch to the end of the line, as the
+    // component that starts us writes it; nothing is trimmed or unquoted.
+    const wchar_t* sw = commandLine ? wcsstr(commandLine, L"-Auto") : nullptr;
+    return sw ? sw + 5 : nullptr;
 }
 
 void CQuorvelApp::LoadLangString(UINT id, wchar_t* buffer) {

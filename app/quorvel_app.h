@@ -27,6 +27,10 @@ public:
 BOOL ReadHKLMDword(HKEY root, const wchar_t* subkey, const wchar_t* valueName, void* data,
                    DWORD size, REGSAM view = 0);
 
+// The "-Auto" user key in `commandLine`: the text after the first "-Auto" (anywhere in
+// the line, the program's own path included), or null when the switch is not there.
+const wchar_t* AutoUserKey(const wchar_t* commandLine);
+
 // String 107 formatted with the product name into `buffer` (1024 characters): the main
 // window's title, by which a second start finds the running window, and the About title.
 void FormatUtilityTitle(wchar_t* buffer);

@@ -1,4 +1,5 @@
 #include "sim/asio_driver/asio_standin.h"
+#include "sim/asio_driver/refusing_server.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,8 @@ std::wstring InstalledAsioDriverPath(AsioProduct product) {
 }
 
 std::wstring BuiltAsioDriverPath() { return WindowsPath(QUORVEL_ASIO_STANDIN_DLL); }
+
+std::wstring RefusingServerPath() { return WindowsPath(QUORVEL_REFUSING_SERVER_DLL); }
 
 bool RegisterAsioName(const wchar_t* subkey, const wchar_t* clsidText, const wchar_t* description) {
     std::wstring path = std::wstring(L"SOFTWARE\\ASIO\\") + subkey;

@@ -159,4 +159,12 @@ BOOL WriteProductVersion(const wchar_t* file, const wchar_t* version, const wcha
 
 BOOL RemoveVersionResource(const wchar_t* file) { return Rewrite(file, nullptr); }
 
+std::vector<BYTE> VersionInfoBytes(const wchar_t* version, const wchar_t* table) {
+    return VersionInfo(version, table);
+}
+
+BOOL WriteVersionBlock(const wchar_t* file, const std::vector<BYTE>& block) {
+    return Rewrite(file, &block);
+}
+
 }  // namespace driver_files

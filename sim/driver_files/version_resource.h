@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace driver_files {
 
 // The code pages under which the About page looks for "ProductVersion".
@@ -16,5 +18,10 @@ inline constexpr wchar_t kNeutralTable[] = L"04090000";
 BOOL WriteProductVersion(const wchar_t* file, const wchar_t* version, const wchar_t* table);
 // Removes every version resource of `file`. TRUE on success.
 BOOL RemoveVersionResource(const wchar_t* file);
+
+// The version resource WriteProductVersion writes, as bytes, for a test to damage.
+std::vector<BYTE> VersionInfoBytes(const wchar_t* version, const wchar_t* table);
+// Replaces every version resource of `file` by exactly these bytes, sound or not.
+BOOL WriteVersionBlock(const wchar_t* file, const std::vector<BYTE>& block);
 
 }  // namespace driver_files

@@ -50,6 +50,7 @@ public:
     void StopTimer1() { ::KillTimer(m_hWnd, 1); }
 
     using CQuorvelDlg::CreateDialogFonts;
+    using CQuorvelDlg::InitStartTab;
     using CQuorvelDlg::PlaceWindow;
     using CQuorvelDlg::SetTitleAndTabCaptions;
 
@@ -517,6 +518,93 @@ TEST_F(MainWindow, TheRequestForcesTheAsioTabOnlyUntilTheUserPicksATab) {
     DWORD request = 9;
     EXPECT_TRUE(e2e::RegGetDword(HKEY_CURRENT_USER, kProductPath, L"AsioConfigLaunch", &request));
     EXPECT_EQ(request, 0u);
+}
+
+// Each setting stored in a form the program never writes itself reads as the store
+// says (its little-endian word, or absent), and each reader keeps what it takes within
+// its own range: the start tab within the table, the window on the screen, the launch
+// request acting on any word but 0, the buffer step within 1..64.
+struct StoredForm {
+    const char* what;
+    DWORD type;
+    std::vector<BYTE> data;
+    int tab;      // the start tab
+    int edge;     // the window's left (PosX) or top (PosY) edge; kKept: where it was
+    bool launch;  // the request brings the ASIO tab forward
+    int step;     // the buffer step shown
+};
+constexpr int kKept = 3;
+
+TEST_F(MainWindow, EveryStoredFormOfASettingIsTakenOnlyWithinItsRange) {
+    const std::vector<BYTE> huge(1 << 20, 1);
+    const StoredForm forms[] = {
+        {"REG_DWORD 1", REG_DWORD, {1, 0, 0, 0}, 1, 1, true, 1},
+        {"REG_DWORD of 3 bytes: 40", REG_DWORD, {40, 0, 0}, 0, 40, true, 40},
+        {"REG_DWORD of no bytes: 0", REG_DWORD, {}, 0, 0, false, 4},
+        {"REG_DWORD of 8 bytes: absent", REG_DWORD, {1, 0, 0, 0, 0, 0, 0, 0}, 0, kKept, false, 4},
+        {"REG_QWORD: absent", REG_QWORD, {1, 0, 0, 0, 0, 0, 0, 0}, 0, kKept, false, 4},
+        {"REG_DWORD 64", REG_DWORD, {64, 0, 0, 0}, 0, 64, true, 64},
+        {"REG_DWORD 65", REG_DWORD, {65, 0, 0, 0}, 0, 65, true, 4},
+        {"REG_DWORD_BIG_ENDIAN 1: 0x01000000", REG_DWORD_BIG_ENDIAN, {0, 0, 0, 1}, 0, kKept, true, 4},
+        {"REG_SZ \"1\": 0x31", REG_SZ, {'1', 0, 0, 0}, 0, 0x31, true, 0x31},
+        {"REG_SZ \"\": 0", REG_SZ, {0, 0}, 0, 0, false, 4},
+        {"REG_SZ \"12\" without terminator: 0x00320031", REG_SZ, {'1', 0, '2', 0}, 0, kKept, true, 4},
+        {"REG_EXPAND_SZ \"12\": absent", REG_EXPAND_SZ, {'1', 0, '2', 0, 0, 0}, 0, kKept, false, 4},
+        {"REG_MULTI_SZ, the empty list: 0", REG_MULTI_SZ, {0, 0, 0, 0}, 0, 0, false, 4},
+        {"1-byte REG_BINARY: 1", REG_BINARY, {1}, 1, 1, true, 1},
+        {"5-byte REG_BINARY: absent", REG_BINARY, {1, 0, 0, 0, 0}, 0, kKept, false, 4},
+        {"-1", REG_BINARY, {0xFF, 0xFF, 0xFF, 0xFF}, 0, -1, true, 4},
+        {"the largest word", REG_BINARY, {0xFF, 0xFF, 0xFF, 0x7F}, 0, kKept, true, 4},
+        {"the smallest word", REG_BINARY, {0, 0, 0, 0x80}, 0, kKept, true, 4},
+        {"the absent marker itself", REG_DWORD, {0, 0, 0xFF, 0xFF}, 0, kKept, false, 4},
+        {"REG_NONE 1", REG_NONE, {1, 0, 0, 0}, 1, 1, true, 1},
+        {"a megabyte: absent", REG_BINARY, huge, 0, kKept, false, 4},
+        {"a key of that name: absent", REG_NONE, {}, 0, kKept, false, 4},  // made below
+    };
+    const wchar_t kAsioPath[] = L"Software\\TKV-LUMI ASIO";
+    ProbeDlg dlg;
+    dlg.Run([&](ProbeDlg& d) {
+        d.StopTimer1();
+        for (const StoredForm& f : forms) {
+            SCOPED_TRACE(f.what);
+            const bool asKey = f.data.empty() && f.type == REG_NONE;
+            const auto store = [&](const wchar_t* path, const wchar_t* name) {
+                e2e::RegDeleteKeyTree(HKEY_CURRENT_USER, path);
+                if (asKey) {
+                    ASSERT_TRUE(e2e::RegSetDword(HKEY_CURRENT_USER,
+                                                 (std::wstring(path) + L"\\" + name).c_str(), L"x", 1));
+                } else {
+                    ASSERT_TRUE(e2e::RegSetRaw(HKEY_CURRENT_USER, path, name, f.type,
+                                               e2e::Unterminated(f.data).data(),
+                                               static_cast<DWORD>(f.data.size())));
+                }
+            };
+
+            store(kProductPath, L"Tab");
+            d.InitStartTab();
+            EXPECT_EQ(d.m_nCurTab, f.tab) << "Tab";
+
+            for (const wchar_t* name : {L"PosX", L"PosY"}) {
+                store(kProductPath, name);
+                SetWindowPos(d.m_hWnd, nullptr, kKept, kKept, 10, 10, SWP_NOZORDER);
+                d.PlaceWindow();
+                RECT rc;
+                GetWindowRect(d.m_hWnd, &rc);
+                EXPECT_EQ(name[3] == L'X' ? rc.left : rc.top, f.edge) << "as " << (name[3] == L'X' ? "PosX" : "PosY");
+                EXPECT_EQ(name[3] == L'X' ? rc.top : rc.left, kKept);
+            }
+
+            store(kProductPath, L"AsioConfigLaunch");
+            d.m_nCurTab = 1;
+            d.m_bUserChangedTab = 0;
+            CheckNow(d);
+            EXPECT_EQ(d.m_nCurTab, f.launch ? 0 : 1) << "AsioConfigLaunch";
+
+            store(kAsioPath, L"blockNum");
+            d.RefreshAsioDriverState();
+            EXPECT_EQ(d.m_nBufferStep, f.step) << "blockNum";
+        }
+    });
 }
 
 // A full repaint draws the whole window again, whatever was on it: the screen is

@@ -13,6 +13,7 @@
 
 #include "asiohost/asio_host.h"
 #include "device/asio_drivers.h"
+#include "sim/asio_driver/refusing_server.h"
 #include "tests/asio/asio_registry_fixture.h"
 
 namespace {
@@ -58,6 +59,132 @@ TEST_F(AsioDriversTest, NoUsableRegistrationListsNothingAndLeavesComAlone) {
             EXPECT_EQ(0, drivers.getNumDrivers()) << "round " << round;
             EXPECT_EQ(-1, drivers.openDriverByName("TKV-LUMI ASIO"));
             EXPECT_TRUE(ComIsUninitialised()) << "round " << round;
+        }
+        EXPECT_TRUE(ComIsUninitialised());
+    }
+}
+
+// The "CLSID" of HKLM\SOFTWARE\ASIO\<subkey> as raw data of any type.
+void SetClsidValue(const wchar_t* subkey, DWORD type, const void* data, DWORD bytes) {
+    const std::wstring path = std::wstring(L"SOFTWARE\\ASIO\\") + subkey;
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS | sim::kAsioRegistryView, nullptr,
+                                             &key, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, L"CLSID", 0, type,
+                                            static_cast<const BYTE*>(data), bytes));
+    RegCloseKey(key);
+}
+
+// A string value of the given type and its terminator(s) (two for REG_MULTI_SZ).
+std::vector<BYTE> Text(const std::wstring& text, DWORD type) {
+    std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(text.c_str()),
+                            reinterpret_cast<const BYTE*>(text.c_str() + text.size() + 1));
+    if (type == REG_MULTI_SZ) bytes.insert(bytes.end(), {0, 0});
+    return bytes;
+}
+
+// Classes whose registration names something that gives out no driver.
+constexpr wchar_t kTextFileClsid[] = L"{2B8C6A31-6D0E-4C61-9A57-3E1F0C9D7A11}";
+constexpr wchar_t kNoExportClsid[] = L"{2B8C6A31-6D0E-4C61-9A57-3E1F0C9D7A12}";
+constexpr wchar_t kDwordServerClsid[] = L"{2B8C6A31-6D0E-4C61-9A57-3E1F0C9D7A13}";
+constexpr wchar_t kNoServerValueClsid[] = L"{2B8C6A31-6D0E-4C61-9A57-3E1F0C9D7A14}";
+
+class UnusableRegistrationTest : public AsioDriversTest {
+protected:
+    static void SetUpTestSuite() {
+        AsioDriversTest::SetUpTestSuite();
+        const std::wstring server = sim::RefusingServerPath();
+        for (const wchar_t* clsid : {sim::kNoFactoryClsid, sim::kNoInterfaceClsid,
+                                     sim::kFailingObjectClsid})
+            ASSERT_TRUE(sim::RegisterInprocServer(clsid, server.c_str()));
+        ASSERT_TRUE(sim::RegisterInprocServer(kTextFileClsid, L"C:\\windows\\win.ini"));
+        // A DLL of the system, which serves no class at all.
+        ASSERT_TRUE(sim::RegisterInprocServer(kNoExportClsid, L"C:\\windows\\system32\\version.dll"));
+        ASSERT_TRUE(sim::RegisterInprocServer(kDwordServerClsid, L"x"));
+        ASSERT_TRUE(sim::RegisterInprocServer(kNoServerValueClsid, L"x"));
+        for (const wchar_t* clsid : {kDwordServerClsid, kNoServerValueClsid}) {
+            const std::wstring path = std::wstring(L"CLSID\\") + clsid + L"\\InprocServer32";
+            HKEY key = nullptr;
+            ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0,
+                                                   KEY_ALL_ACCESS | sim::kAsioRegistryView, &key));
+            RegDeleteValueW(key, nullptr);
+            const DWORD one = 1;
+            if (clsid == kDwordServerClsid)
+                RegSetValueExW(key, nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one),
+                               sizeof(one));
+            RegCloseKey(key);
+        }
+    }
+    static void TearDownTestSuite() {
+        for (const wchar_t* clsid : {sim::kNoFactoryClsid, sim::kNoInterfaceClsid,
+                                     sim::kFailingObjectClsid, kTextFileClsid, kNoExportClsid,
+                                     kDwordServerClsid, kNoServerValueClsid})
+            sim::UnregisterInprocServer(clsid);
+        AsioDriversTest::TearDownTestSuite();
+    }
+};
+
+// A registration of the driver's name that gives out no driver object, whatever is
+// wrong with it, is as no driver at all: it opens nothing, and COM is left as it was.
+TEST_F(UnusableRegistrationTest, OpensNoDriverAndLeavesComAsItWas) {
+    const std::wstring tkv = Tkv().clsidText;
+    const std::wstring bare = tkv.substr(1, tkv.size() - 2);
+    struct Case {
+        const char* what;
+        DWORD type;
+        std::vector<BYTE> clsid;
+        int listed;  // 1: listed, though it cannot be created
+    };
+    const DWORD kDword = 0x2B8C6A31;
+    const BYTE* dword = reinterpret_cast<const BYTE*>(&kDword);
+    const Case cases[] = {
+        {"the class id in a REG_EXPAND_SZ works", REG_EXPAND_SZ, Text(tkv, REG_SZ), -1},
+        {"empty", REG_SZ, Text(L"", REG_SZ), 0},
+        {"without braces", REG_SZ, Text(bare, REG_SZ), 0},
+        {"one digit short", REG_SZ, Text(tkv.substr(0, 36) + L"}", REG_SZ), 0},
+        {"a text after it", REG_SZ, Text(tkv + L"x", REG_SZ), 0},
+        {"64 characters", REG_SZ, Text(tkv + std::wstring(26, L' '), REG_SZ), 0},
+        {"a kilobyte", REG_SZ, Text(std::wstring(1024, L'{'), REG_SZ), 0},
+        {"a REG_DWORD", REG_DWORD, std::vector<BYTE>(dword, dword + 4), 0},
+        {"its text as REG_BINARY", REG_BINARY, Text(tkv, REG_SZ), 0},
+        {"its text as REG_MULTI_SZ", REG_MULTI_SZ, Text(tkv, REG_MULTI_SZ), 0},
+        {"no value at all, only a subkey", REG_NONE, {}, 0},
+        {"its server file is text", REG_SZ, Text(kTextFileClsid, REG_SZ), 1},
+        {"its server file serves no class", REG_SZ, Text(kNoExportClsid, REG_SZ), 1},
+        {"its server is a REG_DWORD", REG_SZ, Text(kDwordServerClsid, REG_SZ), 0},
+        {"its server key has no file", REG_SZ, Text(kNoServerValueClsid, REG_SZ), 0},
+        {"its server gives out no factory", REG_SZ, Text(sim::kNoFactoryClsid, REG_SZ), 1},
+        {"its factory answers E_NOINTERFACE", REG_SZ, Text(sim::kNoInterfaceClsid, REG_SZ), 1},
+        {"its factory fails and leaves a pointer", REG_SZ, Text(sim::kFailingObjectClsid, REG_SZ),
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sim::RemoveAllAsioNames());
+        ASSERT_TRUE(sim::RegisterAsioName(L"TKV-LUMI ASIO", nullptr, L"TKV-LUMI ASIO"));
+        if (c.type == REG_NONE)
+            ASSERT_TRUE(sim::RegisterAsioName(L"TKV-LUMI ASIO\\CLSID", nullptr, nullptr));
+        else
+            SetClsidValue(L"TKV-LUMI ASIO", c.type, c.clsid.data(),
+                          static_cast<DWORD>(c.clsid.size()));
+        {
+            AsioDrivers drivers;
+            const long index = drivers.openDriverByName("TKV-LUMI ASIO");
+            if (c.listed < 0) {
+                // The control: this form of a sound registration makes the driver.
+                EXPECT_EQ(drivers.getNumDrivers(), 1);
+                EXPECT_EQ(index, 0);
+                drivers.closeDriver(index);
+                continue;
+            }
+            EXPECT_EQ(drivers.getNumDrivers(), c.listed);
+            EXPECT_EQ(index, -1);
+            asio::IDriver* driver = nullptr;
+            if (c.listed) {
+                EXPECT_NE(drivers.createDriver(0, &driver), 0);
+                EXPECT_EQ(driver, nullptr);
+            }
         }
         EXPECT_TRUE(ComIsUninitialised());
     }

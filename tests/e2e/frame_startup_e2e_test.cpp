@@ -117,6 +117,11 @@ TEST_F(Startup, AutoReadsAndWritesOnlyTheNamedUsersKey) {
         {"a leading blank is part of the name", L"-Auto " + sid, false},
         {"later text is part of the name", L"-Auto" + sid + L" -Other", false},
         {"a backslash names no user", L"-Auto" + sid + L"\\QuorvelNest", false},
+        // The longest line a process can be given (32,767 characters with its end), the
+        // user's own key at its start: the key is not cut down to a name that opens.
+        {"the longest line, beginning with the user's key",
+         L"-Auto" + sid + std::wstring(32766 - (TkvProgram().size() + 3) - 5 - sid.size(), L'k'),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

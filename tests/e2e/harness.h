@@ -125,6 +125,13 @@ bool RegSetDword(HKEY root, const wchar_t* path, const wchar_t* name, DWORD valu
                  REGSAM view = 0);
 bool RegSetRaw(HKEY root, const wchar_t* path, const wchar_t* name, DWORD type,
                const void* data, DWORD size, REGSAM view = 0);
+// `data` with two bytes after it that are no terminator, to hand to RegSetRaw with
+// data's own size: the system stores the terminator a string value's size leaves out
+// whenever the caller's memory has one right after the data.
+inline std::vector<BYTE> Unterminated(std::vector<BYTE> data) {
+    data.insert(data.end(), {0xAA, 0xAA});
+    return data;
+}
 // The value's data when it is a REG_DWORD; false when absent or of another type.
 bool RegGetDword(HKEY root, const wchar_t* path, const wchar_t* name, DWORD* value,
                  REGSAM view = 0);

@@ -9,10 +9,13 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/quorvel_dlg.h"
+#include "sim/asio_driver/asio_standin.h"
+#include "sim/driver_files/version_resource.h"
 #include "tests/e2e/harness.h"
 #include "tests/pages/driver_files_fixture.h"
 
@@ -184,6 +187,110 @@ TEST_F(VersionFiles, FileWithoutVersionKeepsThePreviousText) {
     m_dlg.RefreshVersionInfo();
     EXPECT_STREQ(m_dlg.m_strVersions[0], L"");
     EXPECT_EQ(m_dlg.m_bVersionProblem, 1);
+}
+
+// Damaged version resources of the kernel driver file, made from the sound one the
+// stand-ins carry: the system's reader trusts the lengths inside the block, so a file
+// whose lengths lie must read as a file without a readable version (the slot empty,
+// the reinstall request shown) and nothing outside the block may be read or written.
+using Block = std::vector<BYTE>;
+
+// The offset of the node whose key is `key` (its header is the 6 bytes before it).
+size_t NodeOf(const Block& b, const wchar_t* key) {
+    const size_t bytes = wcslen(key) * sizeof(wchar_t);
+    for (size_t at = 6; at + bytes <= b.size(); at += 2)
+        if (memcmp(&b[at], key, bytes) == 0) return at - 6;
+    ADD_FAILURE() << "no node of that key";
+    return 0;
+}
+
+void PutWord(Block& b, size_t at, WORD w) {
+    b[at] = static_cast<BYTE>(w & 0xFF);
+    b[at + 1] = static_cast<BYTE>(w >> 8);
+}
+
+// Where the text of ProductVersion starts: after its key, on a 4-byte boundary.
+size_t TextOf(const Block& b) {
+    return (NodeOf(b, L"ProductVersion") + 6 + sizeof(L"ProductVersion") + 3) & ~size_t{3};
+}
+
+// The version resource of a built file, as the resource compiler wrote it.
+Block CompiledBlock(const std::wstring& file) {
+    Block block;
+    HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HRSRC found = module ? FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION) : nullptr;
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    if (const BYTE* bytes = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr)
+        block.assign(bytes, bytes + SizeofResource(module, found));
+    if (module) FreeLibrary(module);
+    return block;
+}
+
+struct DamageCase {
+    const char* what;
+    std::function<void(Block&)> damage;
+    const wchar_t* read;  // the kernel slot afterwards
+};
+
+TEST_F(VersionFiles, ADamagedVersionBlockReadsAsNoVersion) {
+    const wchar_t kVersion[] = L"1.210.000.000";
+    const Block compiled = CompiledBlock(sim::BuiltAsioDriverPath());
+    ASSERT_FALSE(compiled.empty());
+    const DamageCase cases[] = {
+        {"sound", [](Block&) {}, kVersion},
+        // Other values to walk past before ProductVersion.
+        {"sound, as the resource compiler writes it", [&](Block& b) { b = compiled; }, kVersion},
+        {"no StringFileInfo",
+         [](Block& b) { b[NodeOf(b, L"StringFileInfo") + 6 + 2 * 13] = 'X'; }, L""},
+        {"only the fixed part",
+         [](Block& b) {
+             b.resize(NodeOf(b, L"StringFileInfo"));
+             PutWord(b, 0, static_cast<WORD>(b.size()));
+         },
+         L""},
+        {"no ProductVersion in the table",
+         [](Block& b) { b[NodeOf(b, L"ProductVersion") + 6] = 'X'; }, L""},
+        {"an empty ProductVersion",
+         [](Block& b) { PutWord(b, TextOf(b), 0); }, L""},
+        {"ProductVersion of no length",
+         [](Block& b) { PutWord(b, NodeOf(b, L"ProductVersion") + 2, 0); }, L""},
+        {"a node of no length",
+         [](Block& b) { PutWord(b, NodeOf(b, L"StringFileInfo"), 0); }, L""},
+        // The rest of the block is then the zeros the reader fills in: what the file
+        // holds of the text, "1.", is all there is (and differs from the other file's).
+        {"cut inside the text, the lengths as before",
+         [](Block& b) { b.resize(TextOf(b) + 4); }, L"1."},
+        {"cut inside the text, the lengths saying so",
+         [](Block& b) {
+             b.resize(TextOf(b) + 4);
+             const WORD n = static_cast<WORD>(b.size());
+             for (const wchar_t* key : {L"VS_VERSION_INFO", L"StringFileInfo", L"040904B0",
+                                        L"ProductVersion"})
+                 PutWord(b, NodeOf(b, key), static_cast<WORD>(n - NodeOf(b, key)));
+         },
+         L"1."},
+        {"the root longer than the resource",
+         [](Block& b) { PutWord(b, 0, 0xFFFF); }, L""},
+        {"StringFileInfo longer than the root",
+         [](Block& b) { PutWord(b, NodeOf(b, L"StringFileInfo"), 0xFFF0); }, L""},
+        {"ProductVersion's text said longer than the block, ended in time",
+         [](Block& b) { PutWord(b, NodeOf(b, L"ProductVersion") + 2, 0xFFFF); }, kVersion},
+        {"the root in the old 8-bit form",
+         [](Block& b) { PutWord(b, 4, 'V'); }, L""},
+        {"a block shorter than a header", [](Block& b) { b.resize(4); }, L""},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Block block = driver_files::VersionInfoBytes(kVersion, driver_files::kUnicodeTable);
+        c.damage(block);
+        ASSERT_TRUE(m_files.SetVersionBlock(DriverFiles::Kernel, block));
+        ASSERT_TRUE(m_files.Set(DriverFiles::Asio, kVersion));
+        CQuorvelDlg dlg;
+        dlg.RefreshVersionInfo();
+        EXPECT_STREQ(dlg.m_strVersions[0], c.read);
+        EXPECT_EQ(dlg.m_bVersionProblem, wcscmp(c.read, kVersion) == 0 ? 0 : 1);
+        EXPECT_STREQ(dlg.m_strVersions[1], kVersion);
+    }
 }
 
 }  // namespace

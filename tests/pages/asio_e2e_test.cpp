@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/asio_driver/asio_standin.h"
+#include "sim/asio_driver/refusing_server.h"
 #include "skin/draw.h"
 #include "skin/gdiplus_context.h"
 #include "tests/pages/page_probe.h"
@@ -400,23 +401,41 @@ TEST_F(TkvAsioPage, AutoWithUnknownUserShowsStandardStepAndSavesNothing) {
     EXPECT_FALSE(e2e::RegKeyExists(HKEY_USERS, L"S-1-5-21-0-0-0-4242"));
 }
 
-TEST_F(TkvAsioPage, DriverNotRegisteredVeilsThePageAndIgnoresTheMouse) {
-    ASSERT_TRUE(sim::UnregisterAsioName(sim::StandInOf(kTkv.asio).registeredNameW));
-    m_utility = std::make_unique<Utility>(Utility::Tkv, 0);
-    ASSERT_TRUE(m_utility->Start());
-    HWND w = m_utility->Window();
-    e2e::Pixels p;
-    EXPECT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
-        return ShowsMessage(px, MissingMessage(kTkv));
-    }));
-    e2e::SavePng(p, Shot(kTkv, "not-installed"));
-    Drag(w, 4, 60);
-    ASSERT_TRUE(e2e::RealClick(w, kButtonX, kButtonY));
-    e2e::Pause(300);
-    ASSERT_TRUE(e2e::CaptureClient(w, &p));
-    EXPECT_TRUE(ShowsMessage(p, MissingMessage(kTkv)));
-    EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, kTkv.key)) << "nothing saved";
-    EXPECT_EQ(m_utility->Close(), 0u);
+// A driver that cannot be had, whatever its registration's fault, veils the page as
+// a driver that is not there at all.
+TEST_F(TkvAsioPage, DriverThatCannotBeHadVeilsThePageAndIgnoresTheMouse) {
+    const wchar_t* name = sim::StandInOf(kTkv.asio).registeredNameW;
+    const struct {
+        const char* what;
+        const char* shot;
+        const wchar_t* clsid;  // null: no registration at all
+    } cases[] = {
+        {"not registered", "not-installed", nullptr},
+        {"its class id is no class id", "garbage-class-id", L"TKV-LUMI"},
+        {"its factory answers E_NOINTERFACE", "no-interface", sim::kNoInterfaceClsid},
+    };
+    ASSERT_TRUE(sim::RegisterInprocServer(sim::kNoInterfaceClsid, sim::RefusingServerPath().c_str()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sim::UnregisterAsioName(name));
+        if (c.clsid) ASSERT_TRUE(sim::RegisterAsioName(name, c.clsid, name));
+        m_utility = std::make_unique<Utility>(Utility::Tkv, 0);
+        ASSERT_TRUE(m_utility->Start());
+        HWND w = m_utility->Window();
+        e2e::Pixels p;
+        EXPECT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
+            return ShowsMessage(px, MissingMessage(kTkv));
+        }));
+        e2e::SavePng(p, Shot(kTkv, c.shot));
+        Drag(w, 4, 60);
+        ASSERT_TRUE(e2e::RealClick(w, kButtonX, kButtonY));
+        e2e::Pause(300);
+        ASSERT_TRUE(e2e::CaptureClient(w, &p));
+        EXPECT_TRUE(ShowsMessage(p, MissingMessage(kTkv)));
+        EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, kTkv.key)) << "nothing saved";
+        EXPECT_EQ(m_utility->Close(), 0u);
+    }
+    sim::UnregisterInprocServer(sim::kNoInterfaceClsid);
 }
 
 double Ms(ULONGLONG since) { return static_cast<double>(GetTickCount64() - since); }

@@ -75,4 +75,9 @@ bool DriverFiles::SetWithoutVersion(File file) {
     return driver_files::RemoveVersionResource(m_path[file].c_str()) != FALSE;
 }
 
+bool DriverFiles::SetVersionBlock(File file, const std::vector<BYTE>& block) {
+    if (!CopyFileW(Source(file).c_str(), m_path[file].c_str(), FALSE)) return false;
+    return driver_files::WriteVersionBlock(m_path[file].c_str(), block) != FALSE;
+}
+
 }  // namespace pages

@@ -22,6 +22,8 @@ public:
     bool Set(File file, const wchar_t* version, const wchar_t* table = L"040904B0");
     // The file without any version resource.
     bool SetWithoutVersion(File file);
+    // The file with exactly these bytes as its version resource.
+    bool SetVersionBlock(File file, const std::vector<BYTE>& block);
     const std::wstring& Path(File file) const { return m_path[file]; }
 
     // <prefix>\drive_c\windows\system32\drivers: the 64-bit system folder's drivers.
