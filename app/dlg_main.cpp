@@ -34,12 +34,16 @@ void CQuorvelDlg::OnPaint() {
     GetClientRect(&rc);
     const int width = rc.Width();
     // Everything goes into one memory bitmap and reaches the screen in one copy, so
-    // the window never flickers.
+    // the window never flickers. Every paint covers all of it, so the bitmap is made
+    // once and kept.
     CDC mem;
     mem.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, width, rc.Height());
-    CScopedSelect selected(mem, bitmap);
+    if (!m_paintBuffer.GetSafeHandle() || m_paintBufferSize.cx != width ||
+        m_paintBufferSize.cy != rc.Height()) {
+        m_paintBuffer.CreateCompatibleBitmap(&dc, width, rc.Height());
+        m_paintBufferSize = {width, rc.Height()};
+    }
+    CScopedSelect selected(mem, m_paintBuffer);
 
     CBrush header(kHeaderColour);
     CBrush body(kPageColour);

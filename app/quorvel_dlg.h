@@ -131,6 +131,8 @@ protected:
 public:
     // ---- frame
     HICON m_hIcon = nullptr;
+    CBitmap m_paintBuffer;  // what OnPaint composes the window in
+    SIZE m_paintBufferSize = {0, 0};
     SkinImage* m_pLogoImage = nullptr;
     enum { TabLOn, TabCOn, TabCOff, TabROn, TabROff, TabImageCount };
     SkinImage* m_pTabImages[TabImageCount] = {};

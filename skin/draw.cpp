@@ -4,6 +4,8 @@
 #include <gdiplus.h>
 
 #include "skin/gdiplus_context.h"
+#include "skin/kept_draw.h"
+#include "skin/skin_bitmap.h"
 #include "skin/text_bitmap.h"
 
 using namespace Gdiplus;
@@ -37,37 +39,45 @@ void SampleWholePixels(Graphics& g) {
     g.SetPixelOffsetMode(PixelOffsetModeHalf);
 }
 
-// The draws of DrawSkinImage, DrawSkinImageStretchH and DrawSkinImageStretchV on a
-// given Graphics, each with the settings its primitive makes on a fresh one.
-void DrawNatural(Graphics& g, Bitmap* image, int x, int y) {
-    g.SetInterpolationMode(InterpolationModeDefault);
-    g.SetPixelOffsetMode(PixelOffsetModeDefault);
-    g.DrawImage(image, Rect(x, y, image->GetWidth(), image->GetHeight()), 0, 0,
-                image->GetWidth(), image->GetHeight(), UnitPixel);
-}
-
-void StretchH(Graphics& g, Bitmap* image, int x, int y, int w) {
-    SampleWholePixels(g);
-    const int W = image->GetWidth(), H = image->GetHeight();
-    DrawImageRect(g, image, x, y, w, H, 0, 0, W - 1, H, nullptr);
-}
-
-void StretchV(Graphics& g, Bitmap* image, int x, int y, int h) {
-    SampleWholePixels(g);
-    const int W = image->GetWidth(), H = image->GetHeight();
-    DrawImageRect(g, image, x, y, W, h, 0, 0, W, H - 1, nullptr);
-}
-
 Font* FontOf(int fontFlag) {
     return fontFlag ? g_gdiplusContext.m_pUiFont : g_gdiplusContext.m_pArialFont;
+}
+
+// The primitives whose draws are kept.
+enum KeptPrimitive { KeptOpacity, KeptStretchH, KeptStretchV, KeptStretchHAlpha, KeptText,
+                     KeptTextFramed };
+
+// The draw into (x, y, w, h): the kept one blended, made at the first paint that needs
+// it; where the picture keeps no draws, or this one cannot be kept, `draw` draws
+// straight onto the target. `placed` as KeptDraw::Make takes it.
+void DrawKept(HDC dc, KeptDraws* kept, int primitive, int percent, int x, int y, int w, int h,
+              bool placed, const KeptDraw::Draw& draw) {
+    if (kept) {
+        const KeptDrawKey key = {primitive, placed ? x : 0, placed ? y : 0, w, h, percent};
+        if (const KeptDraw* made = kept->Get(key, x, y, w, h, placed, draw)) {
+            made->BlendOnto(dc, x, y);
+            return;
+        }
+    }
+    draw(dc, x, y);
+}
+
+KeptDraws* KeptOf(Bitmap* image) {
+    auto* skin = dynamic_cast<SkinBitmap*>(image);
+    return skin ? skin->Kept() : nullptr;
 }
 
 }  // namespace
 
 void DrawSkinImage(HDC dc, Bitmap* image, int x, int y) {
     if (!image) return;
+    // At full opacity the draw puts down what this one does, in premultiplied pixels
+    // that can be kept for any pixel format (this one copies an opaque image without
+    // alpha).
+    if (KeptOf(image)) return DrawSkinImageAlpha(dc, image, x, y, 100);
     Graphics g(dc);
-    DrawNatural(g, image, x, y);
+    const int W = image->GetWidth(), H = image->GetHeight();
+    g.DrawImage(image, Rect(x, y, W, H), 0, 0, W, H, UnitPixel);
 }
 
 void DrawSkinImageInRect(HDC dc, Bitmap* image, int x, int y, int w, int h) {
@@ -78,35 +88,51 @@ void DrawSkinImageInRect(HDC dc, Bitmap* image, int x, int y, int w, int h) {
     DrawImageRect(g, image, x, y, w, h, 0, 0, W - 1, H, nullptr);
 }
 
+// A scaled image is sampled by where its destination lies (this Wine leaves the first
+// column out of some places): its draws are kept where they lie.
 void DrawSkinImageStretchH(HDC dc, Bitmap* image, int x, int y, int w) {
     if (!image) return;
-    Graphics g(dc);
-    StretchH(g, image, x, y, w);
+    const int W = image->GetWidth(), H = image->GetHeight();
+    DrawKept(dc, KeptOf(image), KeptStretchH, 100, x, y, w, H, true, [&](HDC target, int tx, int ty) {
+        Graphics g(target);
+        SampleWholePixels(g);
+        DrawImageRect(g, image, tx, ty, w, H, 0, 0, W - 1, H, nullptr);
+    });
 }
 
 void DrawSkinImageStretchV(HDC dc, Bitmap* image, int x, int y, int h) {
     if (!image) return;
-    Graphics g(dc);
-    StretchV(g, image, x, y, h);
+    const int W = image->GetWidth(), H = image->GetHeight();
+    DrawKept(dc, KeptOf(image), KeptStretchV, 100, x, y, W, h, true, [&](HDC target, int tx, int ty) {
+        Graphics g(target);
+        SampleWholePixels(g);
+        DrawImageRect(g, image, tx, ty, W, h, 0, 0, W, H - 1, nullptr);
+    });
 }
 
+// Unscaled, the draw samples nothing: one kept draw serves every place.
 void DrawSkinImageAlpha(HDC dc, Bitmap* image, int x, int y, int percent) {
     if (!image) return;
-    Graphics g(dc);
-    ImageAttributes attributes;
-    SetOpacity(attributes, percent);
     const int W = image->GetWidth(), H = image->GetHeight();
-    DrawImageRect(g, image, x, y, W, H, 0, 0, W, H, &attributes);
+    DrawKept(dc, KeptOf(image), KeptOpacity, percent, x, y, W, H, false, [&](HDC target, int tx, int ty) {
+        Graphics g(target);
+        ImageAttributes attributes;
+        SetOpacity(attributes, percent);
+        DrawImageRect(g, image, tx, ty, W, H, 0, 0, W, H, &attributes);
+    });
 }
 
 void DrawSkinImageStretchHAlpha(HDC dc, Bitmap* image, int x, int y, int w, int percent) {
     if (!image) return;
-    Graphics g(dc);
-    ImageAttributes attributes;
-    SetOpacity(attributes, percent);
-    SampleWholePixels(g);
     const int W = image->GetWidth(), H = image->GetHeight();
-    DrawImageRect(g, image, x, y, w, H, 0, 0, W - 1, H, &attributes);
+    DrawKept(dc, KeptOf(image), KeptStretchHAlpha, percent, x, y, w, H, true,
+             [&](HDC target, int tx, int ty) {
+                 Graphics g(target);
+                 ImageAttributes attributes;
+                 SetOpacity(attributes, percent);
+                 SampleWholePixels(g);
+                 DrawImageRect(g, image, tx, ty, w, H, 0, 0, W - 1, H, &attributes);
+             });
 }
 
 void DrawTextBitmap(HDC dc, HBITMAP textBitmap, int x, int y, int w, int h) {
@@ -138,36 +164,23 @@ void DrawTextBitmapFramed(HDC dc, HBITMAP textBitmap, int x, int y, int w, int h
     }
 }
 
-// A dialog's text bitmap: its reduction to w x h is made once (the same draw as above,
-// TextBitmap::Reduced) and copied pixel for pixel at every paint.
+// A dialog's text bitmap: the draw of its picture is kept where it lies (the
+// resampling depends on where the destination lies, not only on its size) and blended
+// at every paint.
 void DrawTextBitmap(HDC dc, const TextBitmap& textBitmap, int x, int y, int w, int h) {
-    Bitmap* reduced = textBitmap.Reduced(x, y, w, h);
-    if (!reduced) {  // never rendered (draws nothing), or a place the copy cannot serve
-        DrawTextBitmap(dc, static_cast<HBITMAP>(textBitmap.GetSafeHandle()), x, y, w, h);
-        return;
-    }
-    Graphics g(dc);
-    SampleWholePixels(g);
-    DrawImageRect(g, reduced, x, y, w, h, 0, 0, w, h, nullptr);
+    const auto picture = static_cast<HBITMAP>(textBitmap.GetSafeHandle());
+    DrawKept(dc, textBitmap.Kept(), KeptText, 100, x, y, w, h, true,
+             [&](HDC target, int tx, int ty) { DrawTextBitmap(target, picture, tx, ty, w, h); });
 }
 
+// The outline lies just outside the picture's rectangle and is kept with it.
 void DrawTextBitmapFramed(HDC dc, const TextBitmap& textBitmap, int x, int y, int w, int h,
                           int percent) {
-    Bitmap* reduced = textBitmap.Reduced(x, y, w, h);
-    if (!reduced) {
-        DrawTextBitmapFramed(dc, static_cast<HBITMAP>(textBitmap.GetSafeHandle()), x, y, w, h,
-                             percent);
-        return;
-    }
-    Graphics g(dc);
-    ImageAttributes attributes;
-    SetOpacity(attributes, percent);
-    SampleWholePixels(g);
-    DrawImageRect(g, reduced, x, y, w, h, 0, 0, w, h, &attributes);
-    g.SetInterpolationMode(InterpolationModeDefault);
-    g.SetPixelOffsetMode(PixelOffsetModeDefault);
-    Pen pen(Color(0xF2606060), 1.0f);
-    g.DrawRectangle(&pen, Rect(x - 1, y - 1, w + 1, h + 1));
+    const auto picture = static_cast<HBITMAP>(textBitmap.GetSafeHandle());
+    DrawKept(dc, textBitmap.Kept(), KeptTextFramed, percent, x - 1, y - 1, w + 2, h + 2, true,
+             [&](HDC target, int tx, int ty) {
+                 DrawTextBitmapFramed(target, picture, tx + 1, ty + 1, w, h, percent);
+             });
 }
 
 void DrawGdipTextCentered(HDC dc, const wchar_t* text, BYTE grey, int x, int y, int width,
@@ -198,19 +211,17 @@ void FillTranslucentRect(HDC dc, int x, int y, int w, int h) {
     g.FillRectangle(&brush, x, y, w, h);
 }
 
-// The pieces as the eight primitives draw them, on one Graphics: a frame is drawn at
-// every paint of a veiled page, and making a Graphics per piece was most of its cost.
+// The pieces as the eight primitives draw them.
 void DrawShadowFrame(HDC dc, Bitmap* const pieces[8], int left, int top, int right, int bottom,
                      bool withTopEdge) {
     const int width = right - left - 56;
     const int height = bottom - top - 45;
-    Graphics g(dc);
-    if (pieces[0]) DrawNatural(g, pieces[0], left, top - 8);
-    if (withTopEdge && pieces[1]) StretchH(g, pieces[1], left + 28, top - 6, width);
-    if (pieces[2]) DrawNatural(g, pieces[2], right - 28, top - 8);
-    if (pieces[3]) StretchV(g, pieces[3], left, top + 17, height);
-    if (pieces[4]) StretchV(g, pieces[4], right - 28, top + 17, height);
-    if (pieces[5]) DrawNatural(g, pieces[5], left, bottom - 28);
-    if (pieces[6]) StretchH(g, pieces[6], left + 28, bottom - 28, width);
-    if (pieces[7]) DrawNatural(g, pieces[7], right - 28, bottom - 28);
+    DrawSkinImage(dc, pieces[0], left, top - 8);
+    if (withTopEdge) DrawSkinImageStretchH(dc, pieces[1], left + 28, top - 6, width);
+    DrawSkinImage(dc, pieces[2], right - 28, top - 8);
+    DrawSkinImageStretchV(dc, pieces[3], left, top + 17, height);
+    DrawSkinImageStretchV(dc, pieces[4], right - 28, top + 17, height);
+    DrawSkinImage(dc, pieces[5], left, bottom - 28);
+    DrawSkinImageStretchH(dc, pieces[6], left + 28, bottom - 28, width);
+    DrawSkinImage(dc, pieces[7], right - 28, bottom - 28);
 }

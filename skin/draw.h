@@ -1,6 +1,8 @@
-// The drawing primitives every painter uses. Each call makes its own GDI+ Graphics on
-// the device context, draws, and frees everything it made before it returns. A null
-// image draws nothing.
+// The drawing primitives every painter uses. Each draws with GDI+ on the device
+// context and frees everything it made before it returns; but what it draws of a skin
+// image from LoadSkinImage or of a dialog's text bitmap it draws once, keeps, and
+// blends at the later calls (skin/kept_draw.h), pixel for pixel the same. A null image
+// draws nothing.
 #pragma once
 
 #include <windows.h>

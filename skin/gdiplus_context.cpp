@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "skin/skin_bitmap.h"
+
 GdiplusContext::GdiplusContext() : m_input(nullptr, FALSE, FALSE) {
     Gdiplus::GdiplusStartup(&m_token, &m_input, nullptr);
 
@@ -54,7 +56,7 @@ Gdiplus::Bitmap* GdiplusContext::LoadPngResource(HMODULE module, LPCWSTR name, L
         return nullptr;
     }
     // The bitmap keeps its own reference to the stream for as long as it lives.
-    Gdiplus::Bitmap* bitmap = Gdiplus::Bitmap::FromStream(stream, FALSE);
+    Gdiplus::Bitmap* bitmap = new SkinBitmap(stream);
     stream->Release();
     return bitmap;
 }

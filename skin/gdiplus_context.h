@@ -31,5 +31,6 @@ Gdiplus::Font* NewContextFont(const wchar_t* face);
 // Defined, with the application object right after it, in the program's globals.
 extern GdiplusContext g_gdiplusContext;
 
-// A skin image: the PNG resource of type "IMAGE" named `name` (any letter case).
+// A skin image: the PNG resource of type "IMAGE" named `name` (any letter case), as a
+// SkinBitmap, which keeps the primitives' draws of it. Its pixels are not to be changed.
 Gdiplus::Bitmap* LoadSkinImage(HMODULE module, LPCWSTR name);

@@ -117,6 +117,10 @@ struct PageState {
     Step after;   // what happens to the page once it shows; null: nothing
     std::vector<Box> animated;
     Stretched stretched;
+    // The state reached by a change after the first paint, compared with the picture of
+    // the state (a fresh program's): whatever a paint keeps from paint to paint must
+    // follow the change. Null: the state's own picture.
+    const char* reachedPicture = nullptr;
 };
 
 void PrintTo(const PageState& s, std::ostream* os) { *os << s.product << "/" << s.name; }
@@ -153,6 +157,8 @@ public:
         m_host = sim::StartStreaming(sim::StandInOf(product).registeredName);
         return m_host != nullptr;
     }
+    void StopStreaming() { m_host.reset(); }
+    bool ClickTab(int tab) { return m_utility && m_utility->ClickTab(tab); }
     pages::DriverFiles& Files() {
         if (!m_files) m_files = std::make_unique<pages::DriverFiles>();
         return *m_files;
@@ -268,6 +274,14 @@ bool ChooseSecondSourceForUsb12(Scene& s) {
         return px.At(260, 245) != 0xE8E8E8 && px.At(102, 200) != 0xE8E8E8;
     });
 }
+// The mixer plugged in with the program running: Windows tells it.
+bool PlugIn(Scene&) { return e2e::Mixerctl(L"connect") == 0; }
+bool StreamTkv(Scene& s) { return s.Stream(kTkvAsio); }
+bool StopStreaming(Scene& s) {
+    s.StopStreaming();
+    return true;
+}
+bool ClickFirstTab(Scene& s) { return s.ClickTab(0); }
 bool NoLibrary(Scene& s) {
     s.WithoutLibrary();
     return true;
@@ -302,6 +316,18 @@ const PageState kStates[] = {
     {"brx-s4", "about-versions", Utility::Brx, 4, nullptr, nullptr, {}, Stretched::Tabs},
     {"brx-s4", "about-without-library", Utility::Brx, 4, NoLibrary, nullptr, {},
      Stretched::Tabs},
+
+    // Changes after the first paint, each ending in a state above.
+    {"tkv-lumi", "asio-after-the-host-stops", Utility::Tkv, 0, TkvDriverStreaming, StopStreaming,
+     {}, Stretched::AsioPage, "asio"},
+    {"tkv-lumi", "asio-after-a-host-starts", Utility::Tkv, 0, TkvDriverFree, StreamTkv, {},
+     Stretched::VeiledAsioPage, "asio-veiled-in-use"},
+    {"tkv-lumi", "asio-after-a-tab-switch", Utility::Tkv, 1, TkvDriverFree, ClickFirstTab, {},
+     Stretched::AsioPage, "asio"},
+    {"brx-s4", "mixer-input-after-plugging-in", Utility::Brx, 0, Unplugged, PlugIn, {kPulse},
+     Stretched::Tabs, "mixer-input-connected"},
+    {"brx-s4", "mixer-input-after-a-tab-switch", Utility::Brx, 3, nullptr, ClickFirstTab,
+     {kPulse}, Stretched::Tabs, "mixer-input-connected"},
 };
 
 // ---------------------------------------------------------------- comparing
@@ -309,8 +335,8 @@ const PageState kStates[] = {
 std::wstring Wide(const char* s) { return std::wstring(s, s + strlen(s)); }
 
 std::wstring ReferencePath(const PageState& s) {
-    return std::wstring(QUORVEL_REFERENCE_DIR) + L"/" + Wide(s.product) + L"/" + Wide(s.name) +
-           L".png";
+    return std::wstring(QUORVEL_REFERENCE_DIR) + L"/" + Wide(s.product) + L"/" +
+           Wide(s.reachedPicture ? s.reachedPicture : s.name) + L".png";
 }
 
 bool LoadPng(const std::wstring& path, Pixels* out) {
@@ -439,6 +465,7 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
     const std::wstring name = Wide(state.product) + L"-" + Wide(state.name);
 
     if (WritingReferences()) {
+        if (state.reachedPicture) GTEST_SKIP() << "compares with the picture of another state";
         // The page once it has stayed the same for a second, apart from what animates.
         Pixels last, p;
         Difference change;

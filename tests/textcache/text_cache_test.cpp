@@ -11,7 +11,7 @@
 #include "skin/draw.h"
 #include "skin/gdiplus_context.h"
 #include "skin/text_bitmap.h"
-#include "tests/skin/pixels.h"
+#include "tests/textcache/canvas.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -21,22 +21,6 @@ GdiplusContext g_gdiplusContext;
 namespace {
 
 constexpr int kW = 200, kH = 60;
-
-// A 32-bit top-down DIB section selected into a memory DC, filled with a gradient so
-// that any blending with what lies beneath shows.
-class Canvas : public DibCanvas {
-public:
-    Canvas() : DibCanvas(kW, kH) {
-        uint32_t* bits = Bits();
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                bits[y * kW + x] = RGB((x * 7) & 0xFF, (y * 11) & 0xFF, ((x + y) * 5) & 0xFF);
-    }
-    std::vector<uint32_t> Pixels() const {
-        const uint32_t* bits = Bits();
-        return std::vector<uint32_t>(bits, bits + kW * kH);
-    }
-};
 
 // A picture of (4w + 16) x (4h + 16) as the dialog renders one: a background, large
 // anti-aliased text, and a few hard-edged marks.
@@ -80,7 +64,7 @@ TEST_P(KeptReduction, DrawsWhatTheReductionAtEveryPaintDraws) {
     TextBitmap bitmap;
     RenderPicture(bitmap, c.renderW, c.renderH, L"Latency 5.8msec", RGB(0xE8, 0xE8, 0xE8));
 
-    Canvas direct, kept;
+    Canvas direct(kW, kH), kept(kW, kH);
     for (int round = 0; round < 2; ++round) {  // the second round uses the kept copy
         if (c.percent < 0) {
             DrawTextBitmap(direct.dc(), static_cast<HBITMAP>(bitmap.GetSafeHandle()), 5, 7,
@@ -114,14 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeptReduction, FollowsTheTextWhenItIsRenderedAgain) {
     TextBitmap bitmap;
     RenderPicture(bitmap, 180, 40, L"256 Sample", RGB(0xE8, 0xE8, 0xE8));
-    Canvas first;
+    Canvas first(kW, kH);
     DrawTextBitmap(first.dc(), bitmap, 5, 7, 180, 40);
 
     // Rendered again the way the pages do it: delete, then render. GDI is free to hand
     // out the old handle value again, so the kept copy must go with the delete.
     bitmap.DeleteObject();
     RenderPicture(bitmap, 180, 40, L"1920 Sample", RGB(0xE8, 0xE8, 0xE8));
-    Canvas again, direct;
+    Canvas again(kW, kH), direct(kW, kH);
     DrawTextBitmap(again.dc(), bitmap, 5, 7, 180, 40);
     DrawTextBitmap(direct.dc(), static_cast<HBITMAP>(bitmap.GetSafeHandle()), 5, 7, 180, 40);
     EXPECT_EQ(direct.Pixels(), again.Pixels());
@@ -133,7 +117,7 @@ TEST(KeptReduction, FollowsTheTextWhenItIsRenderedAgain) {
 TEST(KeptReduction, GoesWithAChangeMadeThroughTheBaseType) {
     TextBitmap bitmap;
     RenderPicture(bitmap, 180, 40, L"256 Sample", RGB(0xE8, 0xE8, 0xE8));
-    Canvas first;
+    Canvas first(kW, kH);
     DrawTextBitmap(first.dc(), bitmap, 5, 7, 180, 40);
 
     CBitmap& plain = bitmap;
@@ -149,7 +133,7 @@ TEST(KeptReduction, GoesWithAChangeMadeThroughTheBaseType) {
     }
     plain.Attach(handle);
 
-    Canvas again, direct;
+    Canvas again(kW, kH), direct(kW, kH);
     DrawTextBitmap(again.dc(), bitmap, 5, 7, 180, 40);
     DrawTextBitmap(direct.dc(), static_cast<HBITMAP>(bitmap.GetSafeHandle()), 5, 7, 180, 40);
     EXPECT_EQ(direct.Pixels(), again.Pixels());
@@ -158,7 +142,7 @@ TEST(KeptReduction, GoesWithAChangeMadeThroughTheBaseType) {
 
 TEST(KeptReduction, NeverRenderedDrawsNothing) {
     TextBitmap empty;
-    Canvas canvas;
+    Canvas canvas(kW, kH);
     const std::vector<uint32_t> before = canvas.Pixels();
     DrawTextBitmap(canvas.dc(), empty, 5, 7, 100, 20);
     DrawTextBitmapFramed(canvas.dc(), empty, 5, 7, 100, 20, 95);
@@ -190,7 +174,7 @@ TEST(ShadowFrame, DrawsWhatItsEightPrimitivesDraw) {
 
     for (bool withTopEdge : {true, false}) {
         const int left = 20, top = 10, right = 180, bottom = 58;
-        Canvas oneByOne, together;
+        Canvas oneByOne(kW, kH), together(kW, kH);
         HDC dc = oneByOne.dc();
         const int width = right - left - 56, height = bottom - top - 45;
         DrawSkinImage(dc, pieces[0], left, top - 8);
