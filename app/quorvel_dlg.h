@@ -228,6 +228,8 @@ public:
 
     // ---- frame of the mixer build (mixer/mixer_frame.cpp)
     void LoadMixerSharedImages();
+    // One page's images, texts and state, made once at start.
+    void InitPage(PageKind page);
     void RenderMixerSharedLabels();
     // Timer 1's work on the two mixer pages, and the drawing of the pulse and the blink
     // straight onto the window over the page's saved backgrounds.

@@ -66,20 +66,28 @@ BOOL CQuorvelDlg::OnInitDialog() {
     for (auto& path : m_nPathSelectorPos)
         for (short& pos : path) pos = -1;
 
-    InitMixerInputPage();
-    InitMixerOutputPage();
-    InitAsioPage();
-    InitMidiPage();
-    InitAboutPage();
-
     InitStartTab();
     // Without the library only About has something to show.
     if (m_nSetupLibState != 0) m_nCurTab = product::kAboutTab;
 
-    if (m_bConnected) {
-        PollInputSelectors();
-        RenderInputSelectorLabels();
-        RepaintAll();
+    // The start page is made ready first and shown at once; the other pages are made
+    // ready while it is on the screen, before the window takes any input. MIXER OUTPUT
+    // shows which pairs the input selectors make live, so they are read before it.
+    const PageKind start = product::kTabPages[m_nCurTab];
+    auto shownFirst = [start](PageKind page) {
+        return page == start || (page == PageMixerInput && start == PageMixerOutput);
+    };
+    for (bool first : {true, false}) {
+        for (PageKind page : {PageMixerInput, PageMixerOutput, PageAsio, PageMidi, PageAbout})
+            if (shownFirst(page) == first) InitPage(page);
+        if (shownFirst(PageMixerInput) == first && m_bConnected) {
+            PollInputSelectors();
+            RenderInputSelectorLabels();
+        }
+        if (first) {
+            ShowWindow(SW_SHOW);
+            ::UpdateWindow(m_hWnd);
+        }
     }
 
     StartLaunchWatch();
@@ -99,6 +107,22 @@ void CQuorvelDlg::LoadMixerSharedImages() {
     m_pInputSelectorImage = LoadSkinImage(module, L"INPUTSELECTOR");
     m_pMixerImage = LoadSkinImage(module, L"mixer");
     m_pCautionImage = LoadSkinImage(module, L"caution");
+    // The pull-downs of MIXER OUTPUT and MIDI and their lists; the ASIO page frames its
+    // box with the lists' shadow.
+    m_pPulldownArrow = LoadSkinImage(module, L"pulldown_arrow");
+    LoadListShadow();
+    m_pListCheck[0] = LoadSkinImage(module, L"pldwn_check_normal");
+    m_pListCheck[1] = LoadSkinImage(module, L"pldwn_check_focus");
+}
+
+void CQuorvelDlg::InitPage(PageKind page) {
+    switch (page) {
+    case PageMixerInput: InitMixerInputPage(); break;
+    case PageMixerOutput: InitMixerOutputPage(); break;
+    case PageAsio: InitAsioPage(); break;
+    case PageMidi: InitMidiPage(); break;
+    case PageAbout: InitAboutPage(); break;
+    }
 }
 
 void CQuorvelDlg::RenderMixerSharedLabels() {

@@ -66,11 +66,6 @@ void CQuorvelDlg::InitMixerOutputPage() {
                    {5, L"frame_CH2FD"}, {8, L"frame_CFA"}, {9, L"frame_CFB"},
                    {10, L"frame_TMIC"}, {11, L"frame_MASTER"}};
     for (const auto& frame : kFrames) m_pRouteFrame[frame.route] = LoadSkinImage(module, frame.name);
-    m_pPulldownArrow = LoadSkinImage(module, L"pulldown_arrow");
-    // Every pull-down list paints with these, and the ASIO page frames its box with them.
-    LoadListShadow();
-    m_pListCheck[0] = LoadSkinImage(module, L"pldwn_check_normal");
-    m_pListCheck[1] = LoadSkinImage(module, L"pldwn_check_focus");
 
     wchar_t text[1024];
     TextBitmap* const captions[3] = {&m_bmpSoftwareInputCaption, &m_bmpMixerOutputCaption,

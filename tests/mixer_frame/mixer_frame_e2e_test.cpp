@@ -316,7 +316,7 @@ TEST_F(MixerFrame, TheInputSelectorFramePulses) {
     int fx = -1, fy = -1;
     for (int y = 0; y < onBlack.height && fx < 0; ++y)
         for (int x = 0; x < onBlack.width && fx < 0; ++x)
-            if (onBlack.At(x, y) == onWhite.At(x, y) && onBlack.At(x, y) != first.At(378 + x, 92 + y)) {
+            if (onBlack.At(x, y) == onWhite.At(x, y) && onBlack.At(x, y) != mixer.At(x, y)) {
                 fx = x;
                 fy = y;
             }

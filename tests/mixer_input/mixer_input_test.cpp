@@ -111,8 +111,8 @@ TEST_F(MixerInputPage, TheCaptionsHelpTextsPicturesAndSavedBackgroundsStandWhere
     dlg.Run([&](PageDlg& d) {
         d.StopTimers();
         // Nothing is saved before the page first paints.
-        EXPECT_EQ(d.cautionBackBeforeShow, nullptr);
-        EXPECT_EQ(d.pulseBackBeforeShow, nullptr);
+        EXPECT_EQ(d.cautionBackBeforePaint, nullptr);
+        EXPECT_EQ(d.pulseBackBeforePaint, nullptr);
         e2e::Pixels px = d.Repainted();
 
         TextSpec software;

@@ -30,8 +30,6 @@ INT_PTR PageDlg::Run(std::function<void(PageDlg&)> body) {
 BOOL PageDlg::OnInitDialog() {
     const BOOL result = CQuorvelDlg::OnInitDialog();
     ::SetTimer(m_hWnd, kWatchdog, 60000, nullptr);
-    cautionBackBeforeShow = m_pInputCautionBack;
-    pulseBackBeforeShow = m_pInputPulseBack;
     // The template shows the window only after its set-up; a hidden one paints nothing.
     ShowWindow(SW_SHOWNORMAL);
     e2e::BringToFront(m_hWnd);
@@ -51,6 +49,15 @@ void PageDlg::OnTimer(UINT_PTR id) {
         ++ticks;
         if (afterTick) afterTick(*this);
     }
+}
+
+void PageDlg::PaintCurrentPage(CDC* dc) {
+    if (!m_bPainted) {
+        m_bPainted = true;
+        cautionBackBeforePaint = m_pInputCautionBack;
+        pulseBackBeforePaint = m_pInputPulseBack;
+    }
+    CQuorvelDlg::PaintCurrentPage(dc);
 }
 
 void PageDlg::StopTimers() {

@@ -26,9 +26,9 @@ public:
     // Runs the whole dialog: `body` at the end of its set-up with the window shown,
     // then closes it. The result of the modal loop (-2: the watchdog ended it).
     INT_PTR Run(std::function<void(PageDlg&)> body);
-    // What set-up saw before the window first showed.
-    void* cautionBackBeforeShow = reinterpret_cast<void*>(1);
-    void* pulseBackBeforeShow = reinterpret_cast<void*>(1);
+    // The saved backgrounds as the page's first paint found them.
+    void* cautionBackBeforePaint = reinterpret_cast<void*>(1);
+    void* pulseBackBeforePaint = reinterpret_cast<void*>(1);
 
     // Timer 1's ticks handled so far, and a hook after each.
     int ticks = 0;
@@ -41,9 +41,11 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnTimer(UINT_PTR id) override;
+    void PaintCurrentPage(CDC* dc) override;
 
 private:
     std::function<void(PageDlg&)> m_body;
+    bool m_bPainted = false;
 };
 
 // A test of the dialog: the simulated mixer at its defaults (connected, every selector
