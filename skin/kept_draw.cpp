@@ -4,6 +4,30 @@
 
 #include <algorithm>
 
+namespace {
+
+// A memory context with a bitmap selected into it while it lives: kept pixels are
+// drawn into and put down from one only for that long, so a kept draw holds no context.
+class Selected {
+public:
+    explicit Selected(HBITMAP bitmap)
+        : m_dc(CreateCompatibleDC(nullptr)), m_old(m_dc ? SelectObject(m_dc, bitmap) : nullptr) {}
+    Selected(const Selected&) = delete;
+    Selected& operator=(const Selected&) = delete;
+    ~Selected() {
+        if (!m_dc) return;
+        SelectObject(m_dc, m_old);
+        DeleteDC(m_dc);
+    }
+    HDC dc() const { return m_dc; }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+
+}  // namespace
+
 bool KeptDraw::Create(int w, int h) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -15,9 +39,6 @@ bool KeptDraw::Create(int w, int h) {
     void* bits = nullptr;
     m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!m_bitmap || !bits) return false;
-    m_dc = CreateCompatibleDC(nullptr);
-    if (!m_dc) return false;
-    m_old = SelectObject(m_dc, m_bitmap);
     m_bits = static_cast<uint32_t*>(bits);
     memset(m_bits, 0, sizeof(uint32_t) * w * h);  // transparent
     m_w = w;
@@ -26,10 +47,6 @@ bool KeptDraw::Create(int w, int h) {
 }
 
 KeptDraw::~KeptDraw() {
-    if (m_dc) {
-        SelectObject(m_dc, m_old);
-        DeleteDC(m_dc);
-    }
     if (m_bitmap) DeleteObject(m_bitmap);
 }
 
@@ -39,7 +56,9 @@ std::unique_ptr<KeptDraw> KeptDraw::Make(int x, int y, int w, int h, bool placed
     std::unique_ptr<KeptDraw> kept(new KeptDraw);
     if (!kept->Create(w, h)) return nullptr;
     if (!placed) {
-        draw(kept->m_dc, 0, 0);
+        Selected target(kept->m_bitmap);
+        if (!target.dc()) return nullptr;
+        draw(target.dc(), 0, 0);
         GdiFlush();
         return Trimmed(std::move(kept));
     }
@@ -48,8 +67,12 @@ std::unique_ptr<KeptDraw> KeptDraw::Make(int x, int y, int w, int h, bool placed
     // destination's rows are kept.
     KeptDraw surface;
     if (!surface.Create(x + w, y + h)) return nullptr;
-    draw(surface.m_dc, x, y);
-    GdiFlush();
+    {
+        Selected target(surface.m_bitmap);
+        if (!target.dc()) return nullptr;
+        draw(target.dc(), x, y);
+        GdiFlush();
+    }
     for (int row = 0; row < h; ++row)
         memcpy(kept->m_bits + row * w, surface.m_bits + (y + row) * (x + w) + x,
                sizeof(uint32_t) * w);
@@ -92,17 +115,29 @@ std::unique_ptr<KeptDraw> KeptDraw::Trimmed(std::unique_ptr<KeptDraw> full) {
         kept = std::move(part);
     }
     kept->m_opaque = opaque;
+    if (opaque) {
+        // Copied as they stand, the pixels need no bitmap of their own: a kept caption
+        // then holds no GDI object.
+        kept->m_copy.assign(kept->m_bits, kept->m_bits + kept->m_w * kept->m_h);
+        DeleteObject(kept->m_bitmap);
+        kept->m_bitmap = nullptr;
+        kept->m_bits = nullptr;
+    }
     return kept;
 }
 
 void KeptDraw::BlendOnto(HDC dc, int x, int y) const {
     if (m_w == 0) return;
     if (m_opaque) {
-        BitBlt(dc, x + m_dx, y + m_dy, m_w, m_h, m_dc, 0, 0, SRCCOPY);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(info.bmiHeader), m_w, -m_h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        SetDIBitsToDevice(dc, x + m_dx, y + m_dy, m_w, m_h, 0, 0, 0, m_h, m_copy.data(), &info,
+                          DIB_RGB_COLORS);
         return;
     }
+    Selected source(m_bitmap);
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, x + m_dx, y + m_dy, m_w, m_h, m_dc, 0, 0, m_w, m_h, blend);
+    GdiAlphaBlend(dc, x + m_dx, y + m_dy, m_w, m_h, source.dc(), 0, 0, m_w, m_h, blend);
 }
 
 const KeptDraw* KeptDraws::Get(const KeptDrawKey& key, int x, int y, int w, int h, bool placed,
@@ -111,7 +146,7 @@ const KeptDraw* KeptDraws::Get(const KeptDrawKey& key, int x, int y, int w, int 
         if (entry.first == key) return entry.second.get();
     std::unique_ptr<KeptDraw> made = KeptDraw::Make(x, y, w, h, placed, draw);
     if (!made) return nullptr;
-    if (m_draws.size() >= kLimit) m_draws.erase(m_draws.begin());
+    if (m_draws.size() >= m_limit) m_draws.erase(m_draws.begin());
     m_draws.emplace_back(key, std::move(made));
     return m_draws.back().second.get();
 }

@@ -39,10 +39,9 @@ private:
     int m_dx = 0, m_dy = 0;  // where the kept part lies in the draw's rectangle
     int m_w = 0, m_h = 0;    // 0: the draw touched no pixel
     bool m_opaque = false;   // every kept pixel wholly opaque
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
+    HBITMAP m_bitmap = nullptr;      // null once the pixels are in m_copy
     uint32_t* m_bits = nullptr;
+    std::vector<uint32_t> m_copy;    // the pixels of an opaque draw
 };
 
 // Which draw of a picture was kept: the primitive, its rectangle (at the origin for a
@@ -62,6 +61,7 @@ struct KeptDrawKey {
 class KeptDraws {
 public:
     static constexpr size_t kLimit = 12;
+    explicit KeptDraws(size_t limit = kLimit) : m_limit(limit) {}
 
     // The kept draw for `key`, made with `draw` into (x, y, w, h) at the first call for
     // it; null when it cannot be made (and then it is tried again at the next call).
@@ -71,5 +71,6 @@ public:
     size_t size() const { return m_draws.size(); }
 
 private:
+    size_t m_limit;
     std::vector<std::pair<KeptDrawKey, std::unique_ptr<KeptDraw>>> m_draws;
 };

@@ -24,6 +24,8 @@ public:
 private:
     void DropKept() const;
 
-    mutable KeptDraws m_kept;
+    // One draw: a caption stands at one place at a time, and one kept for every row a
+    // list has put it in would only add up.
+    mutable KeptDraws m_kept{1};
     mutable HGDIOBJ m_hKeptFrom = nullptr;
 };

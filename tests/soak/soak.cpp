@@ -561,6 +561,13 @@ public:
         return WaitList(false);
     }
     bool Choose(const Field& f, int row) { return Open(f) && End(row); }
+    // Every row of every list chosen once: the program makes what it keeps of a picture
+    // the first time it shows it, and the warm-up is to have shown everything once.
+    void ChooseEveryRow() {
+        for (const Field& f : kFields)
+            for (int row = 0; row < f.rows && !g_phaseFailed; ++row)
+                CHECK(Choose(f, row), "%s: list at %d did not take row %d", m_name, f.y, row);
+    }
 
     void Reports(int rounds) {
         CHECK(m_mixer.Fire(sim::FireBurst, rounds), "%s: a burst of %d was not fired", m_name, rounds);
@@ -709,9 +716,14 @@ void RunBrx(Watchdog& watchdog, e2e::ProgramFolder::Library library, double shar
         CHECK(run.Choose(kFields[1], -1), "%s: the last caution stayed", name);
         mixer.Set(sim::kSelectorValues[0], sim::kSelectorUsb);
         for (int n = 0; n < Share(abouts, round) && !g_phaseFailed; ++n) run.AboutAndBack();
-        for (int n = 0; n < Share(misbehaviours, round) && !g_phaseFailed; ++n, ++misbehaved)
+        // The warm-up meets every misbehaviour once.
+        const int misbehaving = round == 0 && full
+                                    ? std::max<int>(Share(misbehaviours, 0), std::size(kMisbehaviours))
+                                    : Share(misbehaviours, round);
+        for (int n = 0; n < misbehaving && !g_phaseFailed; ++n, ++misbehaved)
             run.Misbehave(kMisbehaviours[misbehaved % std::size(kMisbehaviours)],
                           kRawReports[misbehaved % std::size(kRawReports)]);
+        if (round == 0) run.ChooseEveryRow();
         CHECK(program.Running(), "%s ended by itself", name);
         if (round == 0 || round == kRounds / 2) run.Settle();
         if (round == 0) r.warm = program.Read();
