@@ -56,6 +56,9 @@ HWND FindVisibleWindow(DWORD processId, const wchar_t* title);
 // Every top-level window (visible or not) that the process owns.
 std::vector<HWND> WindowsOfProcess(DWORD processId);
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::wstring& path);
+
 // Posts WM_SYSCOMMAND SC_CLOSE, the caption's close button.
 void CloseViaCaption(HWND window);
 // Closes the window through its caption and waits for the process's exit code;

@@ -23,18 +23,6 @@ const std::wstring kBuild = QUORVEL_BUILD_DIR;
 const std::wstring kMixerctl = kBuild + L"/sim/setup_lib/mixerctl.exe";
 constexpr int kMidiTab = 3;
 
-std::string ReadWhole(const std::wstring& path) {
-    std::string text;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return text;
-    char buffer[8192];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got);
-    CloseHandle(file);
-    return text;
-}
-
 class MixerE2E : public e2e::FrameE2E {
 protected:
     void SetUp() override {
@@ -89,7 +77,7 @@ protected:
     }
     std::vector<std::string> TraceWith(const std::string& part) const {
         std::vector<std::string> found;
-        const std::string text = ReadWhole(trace);
+        const std::string text = e2e::ReadWholeFile(trace);
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/quorvel_dlg.h"
+#include "tests/e2e/harness.h"
 
 namespace testing_support {
 
@@ -47,7 +48,7 @@ private:
 };
 
 bool CopyInto(const std::wstring& file, const std::wstring& folder);
-std::string ReadWholeFile(const std::wstring& path);
+using e2e::ReadWholeFile;
 std::vector<std::string> SplitLines(const std::string& text);
 
 // An environment variable set for the life of this object, then put back.
