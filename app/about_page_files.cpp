@@ -11,6 +11,7 @@
 #include "app/product.h"
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
+#include "resources/resource_ids.h"
 #include "skin/draw.h"
 
 namespace {
@@ -195,18 +196,18 @@ void CQuorvelDlg::RefreshVersionInfo() {
     FormatUtilityTitle(text);
     RenderTextBitmap(m_bmpAboutTitle, 0, 0, 460, 14, text, kLabelColour, kPageColour,
                      &m_fontLabel48, nullptr);
-    CQuorvelApp::LoadLangString(104, text);
+    CQuorvelApp::LoadLangString(IDS_VERSION_LABEL, text);
     RenderTextBitmap(m_bmpVersionLabel, 0, 0, 120, 14, text, kLabelColour, kPageColour,
                      &m_fontLabel48, nullptr);
 
     const CString& kernel = m_strVersions[0];
     if (kernel.IsEmpty() || kernel.Compare(m_strVersions[1]) != 0) {
-        CQuorvelApp::LoadLangString(101, text);
+        CQuorvelApp::LoadLangString(IDS_DRIVER_PROBLEM, text);
         RenderWrappedTextBitmap(m_bmpVersionText, 0, 0, 500, 40, text, kLabelColour, kPageColour,
                                 &m_fontLabel48, 0);
         m_bVersionProblem = 1;
     } else {
-        CQuorvelApp::LoadLangString(58, format);
+        CQuorvelApp::LoadLangString(IDS_VERSION_FORMAT, format);
         const CString shortened = kernel.Left(kernel.GetLength() - kCutChars);
         wsprintfW(text, format, shortened.GetString());
         RenderTextBitmap(m_bmpVersionText, 0, 0, 390, 14, text, kLabelColour, kPageColour,

@@ -10,13 +10,11 @@
 #include "app/quorvel_dlg.h"
 #include "device/asio_drivers.h"
 #include "device/settings_store.h"
+#include "resources/resource_ids.h"
 #include "skin/draw.h"
 #include "skin/gdiplus_context.h"
 
 namespace {
-
-constexpr COLORREF kHelpColour = 0x505050;
-constexpr COLORREF kMessageBack = 0xF8F8F8;
 
 constexpr int kStandardStep = 4;
 constexpr int kMinStep = 1;
@@ -57,8 +55,8 @@ void WriteBlockNum(CQuorvelDlg& dlg, const wchar_t* leafKey, int step) {
 // handlers ignore everything under the veil, so the release that would end it never
 // arrives and the window would keep the capture. What the drag already saved stays.
 static void EndPressUnderVeil(CQuorvelDlg& dlg) {
-    if (dlg.m_nPressState == 0) return;
-    dlg.m_nPressState = 0;
+    if (dlg.m_nPressState == CQuorvelDlg::kPressIdle) return;
+    dlg.m_nPressState = CQuorvelDlg::kPressIdle;
     if (::GetCapture() == dlg.m_hWnd) ::ReleaseCapture();
 }
 
@@ -77,11 +75,11 @@ void CQuorvelDlg::InitAsioPage() {
             m_pButtonImages[state][piece] = LoadSkinImage(instance, kButtonNames[state][piece]);
 
     wchar_t text[1024];
-    CQuorvelApp::LoadLangString(111, text);
+    CQuorvelApp::LoadLangString(IDS_BUFFER_SIZE_LABEL, text);
     m_bmpBufferSizeLabel.DeleteObject();
     RenderTextBitmap(m_bmpBufferSizeLabel, 0, 0, 200, 14, text, kLabelColour, kPageColour,
                      &m_fontLabel48, nullptr);
-    CQuorvelApp::LoadLangString(113, text);
+    CQuorvelApp::LoadLangString(IDS_LATENCY_LABEL, text);
     m_bmpLatencyLabel.DeleteObject();
     RenderTextBitmap(m_bmpLatencyLabel, 0, 0, 200, 14, text, kLabelColour, kPageColour,
                      &m_fontLabel48, nullptr);
@@ -91,14 +89,14 @@ void CQuorvelDlg::InitAsioPage() {
     m_bmpMaxMark.DeleteObject();
     RenderTextBitmap(m_bmpMaxMark, 0, 0, 35, 14, L"1920", kLabelColour, kPageColour,
                      &m_fontLabel48, nullptr);
-    CQuorvelApp::LoadLangString(114, text);
+    CQuorvelApp::LoadLangString(IDS_ASIO_HELP, text);
     m_bmpAsioHelp.DeleteObject();
     RenderWrappedTextBitmap(m_bmpAsioHelp, 0, 0, 519, product::kAsioHelpHeight, text,
                             kHelpColour, kPageColour, &m_fontLabel48, 0);
 
     // The three faces of "Standard Setting": the state's middle piece with the caption
     // over it, centred once for all three.
-    CQuorvelApp::LoadLangString(115, text);
+    CQuorvelApp::LoadLangString(IDS_STANDARD_SETTING, text);
     {
         CClientDC windowDC(this);
         CDC memDC;
@@ -132,8 +130,8 @@ void CQuorvelDlg::InitAsioPage() {
         }
     }
 
-    m_nPressState = 0;
-    m_nButtonHover = -1;
+    m_nPressState = kPressIdle;
+    m_nButtonHover = kHoverNone;
     m_bAsioDriverMissing = FALSE;
     m_bAsioDriverInUse = FALSE;
     RefreshAsioDriverState();
@@ -145,7 +143,7 @@ void CQuorvelDlg::RefreshAsioDriverState() {
     wchar_t text[1024];
     const long index = GetAsioDrivers().openDriverByName(product::kAsioDriverName);
     if (index == -1) {
-        CQuorvelApp::LoadLangString(118, format);
+        CQuorvelApp::LoadLangString(IDS_DRIVER_MISSING, format);
         wsprintfW(text, format, product::kProductName);
         m_bAsioDriverMissing = TRUE;
         EndPressUnderVeil(*this);
@@ -154,7 +152,7 @@ void CQuorvelDlg::RefreshAsioDriverState() {
         // A driver that can be created again is no longer missing: without this the
         // page would stay veiled, and with the in-use text, until the next start.
         m_bAsioDriverMissing = FALSE;
-        CQuorvelApp::LoadLangString(116, text);
+        CQuorvelApp::LoadLangString(IDS_DEVICE_IN_USE, text);
     }
     m_bmpAsioMessage.DeleteObject();
     RenderWrappedTextBitmap(m_bmpAsioMessage, 34, 22, 388, 120, text, kHelpColour, kMessageBack,
@@ -175,7 +173,7 @@ void CQuorvelDlg::SetBufferStep(int step, BOOL save) {
 
     wchar_t format[1024];
     wchar_t text[1024];
-    CQuorvelApp::LoadLangString(112, format);
+    CQuorvelApp::LoadLangString(IDS_BUFFER_SIZE_FORMAT, format);
     wsprintfW(text, format, step * 64);
     m_bmpBufferSizeValue.DeleteObject();
     RenderTextBitmap(m_bmpBufferSizeValue, 0, 0, 116, 14, text, kLabelColour, kPageColour,
@@ -183,7 +181,7 @@ void CQuorvelDlg::SetBufferStep(int step, BOOL save) {
 
     // Tenths of a millisecond: step * 64 samples at the device's rate.
     const int tenths = step * 6400 / product::kLatencyDivisor;
-    CQuorvelApp::LoadLangString(117, format);
+    CQuorvelApp::LoadLangString(IDS_LATENCY_FORMAT, format);
     wsprintfW(text, format, tenths / 10, tenths % 10);
     m_bmpLatencyValue.DeleteObject();
     RenderTextBitmap(m_bmpLatencyValue, 0, 0, 116, 14, text, kLabelColour, kPageColour,
@@ -212,16 +210,7 @@ void CQuorvelDlg::PollAsioInUse() {
 
 void CQuorvelDlg::PaintAsioPage(CDC* dc) {
     HDC hdc = dc->GetSafeHdc();
-    {
-        CPen black(PS_SOLID, 1, 0x000000);
-        CScopedSelect pen(hdc, black.GetSafeHandle());
-        // Corners included: each segment starts where the last one stopped.
-        dc->MoveTo(38, 277);
-        dc->LineTo(556, 277);
-        dc->LineTo(556, 436);
-        dc->LineTo(38, 436);
-        dc->LineTo(38, 277);
-    }
+    DrawBoxOutline(hdc, 38, 277, 556, 436, 0x000000);
 
     DrawTextBitmap(hdc, m_bmpBufferSizeLabel, 86, 313, 200, 14);
     DrawTextBitmap(hdc, m_bmpBufferSizeValue, 169, 329, 116, 14);
@@ -237,9 +226,9 @@ void CQuorvelDlg::PaintAsioPage(CDC* dc) {
 
     int state = ButtonNormal;
     int face = FaceNormal;
-    if (m_nButtonHover == 0) {
-        state = m_nPressState == 1 ? ButtonOn : ButtonOver;
-        face = m_nPressState == 1 ? FacePressed : FaceHover;
+    if (m_nButtonHover == kHoverButton) {
+        state = m_nPressState == kPressButton ? ButtonOn : ButtonOver;
+        face = m_nPressState == kPressButton ? FacePressed : FaceHover;
     }
     DrawSkinImageAlpha(hdc, m_pButtonImages[state][ButtonL], 206, 398, 100);
     DrawSkinImageStretchHAlpha(hdc, m_pButtonImages[state][ButtonC], 226, 398, 143, 100);
@@ -252,8 +241,7 @@ void CQuorvelDlg::PaintAsioPage(CDC* dc) {
     RECT client = {0, 0, 0, 0};
     GetClientRect(&client);
     FillTranslucentRect(hdc, 0, kHeaderHeight, client.right, client.bottom - kHeaderHeight);
-    DrawShadowFrame(hdc, m_pListShadow, 88, 144, 506, 285, true);
-    DrawTextBitmapFramed(hdc, m_bmpAsioMessage, 103, 145, 388, 120, 95);
+    DrawShadowedMessageBox(hdc, m_pListShadow, m_bmpAsioMessage, 103, 145, 388, 120);
 }
 
 void CQuorvelDlg::AsioPageLButtonDown(UINT, int x, int y) {
@@ -265,18 +253,18 @@ void CQuorvelDlg::AsioPageLButtonDown(UINT, int x, int y) {
         POINT pt = {x, y};
         ClientToScreen(&pt);
         m_ptDragStart = pt;
-        m_nPressState = 2;
+        m_nPressState = kPressKnob;
     } else if (OverButton(x, y)) {
         SetCapture();
-        m_nPressState = 1;
+        m_nPressState = kPressButton;
         Repaint(kButtonRect.left, kButtonRect.top, kButtonRect.right, kButtonRect.bottom);
     }
 }
 
 void CQuorvelDlg::AsioPageMouseMove(UINT, int x, int y) {
     if (m_bAsioDriverMissing || m_bAsioDriverInUse) return;
-    int hover = -1;
-    if (m_nPressState == 2) {
+    int hover = kHoverNone;
+    if (m_nPressState == kPressKnob) {
         POINT pt = {x, y};
         ClientToScreen(&pt);
         // Only the horizontal distance from the press point counts; C++ division
@@ -290,7 +278,7 @@ void CQuorvelDlg::AsioPageMouseMove(UINT, int x, int y) {
         Repaint(kSliderBand.left, kSliderBand.top,
                 std::max(static_cast<int>(kSliderBand.right), oldKnobRight), kSliderBand.bottom);
     } else if (OverButton(x, y)) {
-        hover = 0;
+        hover = kHoverButton;
     }
     if (hover != m_nButtonHover) {
         m_nButtonHover = hover;
@@ -302,9 +290,9 @@ void CQuorvelDlg::AsioPageLButtonUp(UINT, int, int) {
     if (m_bAsioDriverMissing || m_bAsioDriverInUse) return;
     ::ReleaseCapture();
     const int pressState = m_nPressState;
-    m_nPressState = 0;
-    if (pressState != 1) return;
-    if (m_nButtonHover == 0) {
+    m_nPressState = kPressIdle;
+    if (pressState != kPressButton) return;
+    if (m_nButtonHover == kHoverButton) {
         SetBufferStep(kStandardStep, TRUE);
         RepaintAll();
     } else {

@@ -7,12 +7,13 @@
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
 #include "device/settings_store.h"
+#include "resources/resource_ids.h"
 #include "skin/gdiplus_context.h"
 
 int g_bFontFound = 0;
 
-CQuorvelDlg::CQuorvelDlg(CWnd* parent) : CDialog(102, parent) {
-    m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(128));
+CQuorvelDlg::CQuorvelDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
+    m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDI_APP));
 }
 
 CQuorvelDlg::~CQuorvelDlg() = default;
@@ -96,7 +97,7 @@ void CQuorvelDlg::LoadTabImages() {
 
 void CQuorvelDlg::CreateDialogFonts() {
     wchar_t face[1024];
-    CQuorvelApp::LoadLangString(105, face);
+    CQuorvelApp::LoadLangString(IDS_LABEL_FACE, face);
     if (!face[0]) wcscpy(face, L"Arial");
 
     g_bFontFound = 0;
@@ -131,7 +132,7 @@ void CQuorvelDlg::SetTitleAndTabCaptions() {
 
     for (int i = 0; i < product::kTabCount; ++i) {
         wchar_t caption[1024];
-        CQuorvelApp::LoadLangString(70 + product::kTabPages[i], caption);
+        CQuorvelApp::LoadLangString(IDS_TAB_FIRST + product::kTabPages[i], caption);
         const size_t slot = sizeof(m_szTabCaptions[i]) / sizeof(m_szTabCaptions[i][0]);
         wcsncpy(m_szTabCaptions[i], caption, slot - 1);
         m_szTabCaptions[i][slot - 1] = 0;

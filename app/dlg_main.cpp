@@ -111,8 +111,8 @@ int CQuorvelDlg::HitTestTabs(int x, int y) const {
 
 void CQuorvelDlg::SwitchToTab(int tab) {
     m_bUserChangedTab = 1;
-    m_nRouteHighlight = -1;
-    m_nWarnedPair = 0;
+    m_nRouteHighlight = kNoRoute;
+    m_nWarnedPair = kNoWarnedPair;
     ClosePopMenu();
     m_nCurTab = tab;
     switch (product::kTabPages[m_nCurTab]) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The code of a page; the caption of its tab is string 70 + the code.
+// The code of a page; the caption of its tab is string IDS_TAB_FIRST + the code.
 enum PageKind {
     PageMixerInput = 0,
     PageMixerOutput = 1,

@@ -8,6 +8,7 @@
 
 #include "app/product.h"
 #include "app/quorvel_dlg.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -121,11 +122,13 @@ const wchar_t* AutoUserKey(const wchar_t* commandLine) {
 void CQuorvelApp::LoadLangString(UINT id, wchar_t* buffer) {
     DWORD language = ReadInstallLanguage(9);
     // Captions, item names and formats live in the Japanese table only.
-    if (id < 100) language = 0x11;
+    if (id < IDS_ENGLISH_ONLY_BELOW) language = 0x11;
     CopyStringEntry(id, TableLanguage(language), buffer);
 }
 
-void CQuorvelApp::LoadLegalNotice(wchar_t* buffer) { CopyStringEntry(106, 0x40C, buffer); }
+void CQuorvelApp::LoadLegalNotice(wchar_t* buffer) {
+    CopyStringEntry(IDS_LEGAL_NOTICE, 0x40C, buffer);
+}
 
 BOOL CQuorvelApp::IsWesternLanguage() {
     DWORD primary = ReadInstallLanguage(0) & 0x3FF;
@@ -165,7 +168,7 @@ void CQuorvelApp::ActivateWindow(HWND window) {
 
 void FormatUtilityTitle(wchar_t* buffer) {
     wchar_t format[1024];
-    CQuorvelApp::LoadLangString(107, format);
+    CQuorvelApp::LoadLangString(IDS_TITLE_FORMAT, format);
     wsprintfW(buffer, format, product::kProductName);
 }
 

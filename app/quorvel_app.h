@@ -8,10 +8,11 @@ class CQuorvelApp : public CWinApp {
 public:
     BOOL InitInstance() override;
 
-    // String `id` of the installed language's table (ids below 100 from the Japanese
-    // table), NUL-terminated; an entry that cannot be found gives an empty text.
+    // String `id` (resources/resource_ids.h) of the installed language's table, those
+    // below IDS_ENGLISH_ONLY_BELOW from the Japanese table, NUL-terminated; an entry that
+    // cannot be found gives an empty text.
     static void LoadLangString(UINT id, wchar_t* buffer);
-    // String 106 of the French table, whatever the installed language.
+    // IDS_LEGAL_NOTICE of the French table, whatever the installed language.
     static void LoadLegalNotice(wchar_t* buffer);
     // FALSE for Chinese, Japanese and Korean installations.
     static BOOL IsWesternLanguage();
@@ -31,7 +32,7 @@ BOOL ReadHKLMDword(HKEY root, const wchar_t* subkey, const wchar_t* valueName, v
 // the line, the program's own path included), or null when the switch is not there.
 const wchar_t* AutoUserKey(const wchar_t* commandLine);
 
-// String 107 formatted with the product name into `buffer` (1024 characters): the main
+// IDS_TITLE_FORMAT formatted with the product name into `buffer` (1024 characters): the main
 // window's title, by which a second start finds the running window, and the About title.
 void FormatUtilityTitle(wchar_t* buffer);
 

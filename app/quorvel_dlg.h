@@ -1,6 +1,10 @@
 // The main window: a fixed 595 x 526 dialog that paints every page itself and holds
 // the state of all of them. Each page is a group of methods in a source file of its
-// own; what only the mixer build has is declared in the one block at the end.
+// own; what only one build has is declared in that build's block at the end.
+//
+// A method marked "per build" has one definition in each build, each in its own file:
+// the audio unit's in app/ (tkv_frame.cpp, tkv_lists.cpp, about_page_files.cpp, which
+// only that build compiles), the mixer build's in mixer/.
 #pragma once
 
 #include "app/page_kind.h"
@@ -14,7 +18,9 @@ class Bitmap;
 }
 class RegKeyChain;
 
-using SkinImage = Gdiplus::Bitmap;  // a PNG skin image from the resources
+// A PNG skin image from the resources. Each is loaded once, at set-up, and lives for the
+// whole process: the dialog never deletes one.
+using SkinImage = Gdiplus::Bitmap;
 
 inline constexpr int kMaxDevicePaths = 128;
 
@@ -23,8 +29,8 @@ public:
     explicit CQuorvelDlg(CWnd* parent = nullptr);
     ~CQuorvelDlg() override;
 
-    BOOL OnInitDialog() override;
-    BOOL DestroyWindow() override;
+    BOOL OnInitDialog() override;   // per build: app/tkv_frame.cpp, mixer/mixer_frame.cpp
+    BOOL DestroyWindow() override;  // per build: app/tkv_frame.cpp, mixer/mixer_frame.cpp
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // ---- settings root
@@ -59,20 +65,29 @@ public:
     Gdiplus::Bitmap* PopMenuCheck(bool focused) override;
     void ClosePopMenu() override;
     void ForgetPopMenu(CPopMenu* list) override;
-    void SetRouteHighlight(int routeIndex) override;
+    // No list from here on: the pointer, its kind and the open flag, reset together.
+    void ForgetOpenList();
+    // A hovered row of a send-pair list emphasises its route on MIXER OUTPUT.
+    void PopMenuRowHovered(int kind, int row) override;
+    void SetRouteHighlight(int routeIndex);
+    // per build: app/tkv_lists.cpp, mixer/mixer_lists.cpp
     int PopMenuRowCount(int kind) override;
     void ApplyListChoice(int kind, int row) override;
     TextBitmap* PopMenuItemPicture(int kind, int variant, int row) override;
 
     // ---- frame: painting, input, timers
-    void DispatchClick(UINT flags, int x, int y);
+    // Timer 1 of both builds: the launch request, the ASIO page's in-use check and the
+    // mixer pages' tick.
+    static constexpr UINT_PTR kPollTimer = 1;
+    static constexpr UINT kPollTimerMs = 100;
+    void DispatchClick(UINT flags, int x, int y);  // per build, as OnInitDialog
     // The tab whose strip range holds (x, y), -1 for none (the current tab has none).
     int HitTestTabs(int x, int y) const;
     // The switch to tab t that a click on it makes: the list and the emphasis go, the
     // page is refreshed and the window repainted.
     void SwitchToTab(int tab);
     // The painter of the current tab's page (virtual: the benchmark times the frame
-    // without it).
+    // without it). Per build, as OnInitDialog.
     virtual void PaintCurrentPage(CDC* dc);
     void CheckAsioConfigLaunch();
     void RepaintAll() { RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
@@ -93,8 +108,8 @@ public:
 
     // ---- About page
     void InitAboutPage();
+    // per build: app/about_page_files.cpp, mixer/about_page_library.cpp
     void RefreshVersionInfo();
-    void ReadProductVersion(int slot, const wchar_t* path);
     void PaintAboutPage(CDC* dc);
     // What both builds' About pages draw: the tool icon, the title and the legal notice;
     // and the rule under the version lines.
@@ -105,7 +120,7 @@ protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
     HCURSOR OnQueryDragIcon() override;
-    void OnTimer(UINT_PTR id) override;
+    void OnTimer(UINT_PTR id) override;  // per build, as OnInitDialog
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnNcLButtonDown(UINT hitTest, CPoint point) override;
@@ -113,7 +128,7 @@ protected:
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonDblClk(UINT flags, CPoint point) override;
     BOOL OnNcActivate(BOOL active) override;
-    BOOL OnDeviceChange(UINT event, DWORD_PTR data) override;
+    BOOL OnDeviceChange(UINT event, DWORD_PTR data) override;  // per build, as OnInitDialog
 
     // Set-up steps shared by both builds' OnInitDialog.
     void PlaceWindow();
@@ -152,10 +167,21 @@ public:
 
     // ---- pull-down list and the mixer pages' emphasis
     CPopMenu* m_pPopMenu = nullptr;
-    int m_nPopMenuKind = -1;
+    // The PopMenuKind of the list open on MIXER OUTPUT; none also while the MIDI list is.
+    static constexpr int kNoPopMenuKind = -1;
+    int m_nPopMenuKind = kNoPopMenuKind;
     BOOL m_bPopMenuOpen = FALSE;
+    // The route frame MIXER OUTPUT emphasises. 12 at construction, one past the last
+    // frame and so none either; the page's set-up makes it kNoRoute.
+    static constexpr int kNoRoute = -1;
     int m_nRouteHighlight = 12;
-    int m_nWarnedPair = 0;
+    // MIXER OUTPUT's USB send pairs, and the one whose last choice the library answered
+    // with its caution, as pair + 1.
+    static constexpr int kSendPairCount = 3;
+    static constexpr int kNoWarnedPair = 0;
+    static constexpr int WarnedPairOf(int pair) { return pair + 1; }
+    static constexpr int PairOfWarned(int warned) { return warned - 1; }
+    int m_nWarnedPair = kNoWarnedPair;
     enum { ShadowLU, ShadowCU, ShadowRU, ShadowLC, ShadowRC, ShadowLD, ShadowCD, ShadowRD,
            ShadowCount };
     SkinImage* m_pListShadow[ShadowCount] = {};
@@ -168,10 +194,14 @@ public:
 
     // ---- ASIO page
     int m_nBufferStep = 4;
-    int m_nButtonHover = -1;
+    // Whether the pointer is over "Standard Setting".
+    static constexpr int kHoverNone = -1, kHoverButton = 0;
+    int m_nButtonHover = kHoverNone;
     int m_nDragStartStep = 0;
     POINT m_ptDragStart = {0, 0};
-    int m_nPressState = 0;
+    // What the left button holds down.
+    static constexpr int kPressIdle = 0, kPressButton = 1, kPressKnob = 2;
+    int m_nPressState = kPressIdle;
     BOOL m_bAsioDriverMissing = FALSE;
     BOOL m_bAsioDriverInUse = FALSE;
     SkinImage* m_pSliderLineImage = nullptr;  // "L_LINE"
@@ -200,6 +230,14 @@ public:
     TextBitmap m_bmpVersionText;
     TextBitmap m_bmpLegalNotice;
 
+#if defined(QUORVEL_PRODUCT_TKV_LUMI)
+    // ================================================================ audio-unit build only
+public:
+    // The product version of the driver file at `path` into m_strVersions[slot]
+    // (app/about_page_files.cpp).
+    void ReadProductVersion(int slot, const wchar_t* path);
+#endif
+
 #if defined(QUORVEL_PRODUCT_BRX_S4)
     // ================================================================ mixer build only
 public:
@@ -215,13 +253,13 @@ public:
     void MidiChannelChanged(int index);
     void UnregisterSetupCallbacks();
 
-    // ---- choices made in the pull-down lists
+    // ---- choices made in the pull-down lists (mixer/mixer_lists.cpp and the pages)
     void ApplyPopMenuChoice(PopMenuKind kind, int row);
     void ApplyMidiChannelChoice(int index);
-    // The pull-down labels, rendered from a library text into an emptied bitmap.
-    void RenderChannelLabel(int pair, const wchar_t* text);
-    void RenderLevelLabel(const wchar_t* text);
-    void RenderMidiChannelLabelText(const wchar_t* text);
+    // The label of the pull-down of list `kind` for the value it now holds: the old
+    // picture goes and the library's name of the value is rendered in its place; a value
+    // the library does not name leaves the label empty. True when a name was rendered.
+    bool RelabelPulldown(int kind);
     // Opens a list of `kind` with its body's top-left corner at (x, y), marking row
     // `current`; no list when its window cannot be made.
     void OpenPopMenu(int kind, int x, int y, int current);
@@ -231,6 +269,9 @@ public:
     // One page's images, texts and state, made once at start.
     void InitPage(PageKind page);
     void RenderMixerSharedLabels();
+    // Timer 2: the caution image's blink.
+    static constexpr UINT_PTR kBlinkTimer = 2;
+    static constexpr UINT kBlinkTimerMs = 1000;
     // Timer 1's work on the two mixer pages, and the drawing of the pulse and the blink
     // straight onto the window over the page's saved backgrounds.
     void MixerPageTick();
@@ -240,11 +281,18 @@ public:
     // The connection label, the blinking caution and its saved background: the part
     // both mixer pages paint alike at (238, 169) to (344, 187).
     void PaintConnectionState(CDC* dc, CBitmap*& cautionBack);
+    // The mixer picture at (378, 92), 160 x 164, its bare pixels saved once into
+    // `pulseBack` for timer 1, and over it `frame` (if any) at the pulse's opacity.
+    void PaintMixerPicture(CDC* dc, CBitmap*& pulseBack, SkinImage* frame);
     // A copy of the w x h pixels at (x, y) of `dc` into `*back`, made once.
     void SaveBackground(CDC* dc, CBitmap*& back, int x, int y, int w, int h);
 
     // ---- MIXER INPUT page (mixer/mixer_input_page.cpp)
     void InitMixerInputPage();
+    // What a poll of the selectors found: a request failed; no path, or no path had a
+    // reading; no reading changed; a path's reading changed and became the positions shown.
+    static constexpr int kPollFailed = 0, kPollNoReading = 1, kPollUnchanged = 2,
+                         kPollChanged = 3;
     int PollInputSelectors();
     void RenderInputSelectorLabels();
     void PaintMixerInputPage(CDC* dc);
@@ -275,9 +323,12 @@ public:
     int m_bSetupCallbacksOff = 0;
     int m_bConnected = 0;
     int m_bLastConnected = 0;
-    short m_nSelectorPos[3] = {-1, -1, -1};
-    short m_nPathSelectorPos[kMaxDevicePaths][3] = {};
-    int m_nChannelChoice[3] = {};
+    // Where each send pair's input selector stands as the driver reads it, -1 before a
+    // reading.
+    static constexpr short kSelectorCd = 0, kSelectorPhono = 1, kSelectorUsb = 2;
+    short m_nSelectorPos[kSendPairCount] = {-1, -1, -1};
+    short m_nPathSelectorPos[kMaxDevicePaths][kSendPairCount] = {};
+    int m_nChannelChoice[kSendPairCount] = {};
     int m_nLevelChoice = 0;
     int m_nMidiChannel = 0;
     int m_bCautionPhase = 0;
@@ -291,7 +342,7 @@ public:
     SkinImage* m_pMixerImage = nullptr;
     SkinImage* m_pCautionImage = nullptr;
     TextBitmap m_bmpDeckLabel[4];     // "CH A :" to "CH D :"
-    TextBitmap m_bmpUsbPairLabel[3];  // "USB1/2 :" to "USB5/6 :"
+    TextBitmap m_bmpUsbPairLabel[kSendPairCount];  // "USB1/2 :" to "USB5/6 :"
     TextBitmap m_bmpConnectedLabel;
     TextBitmap m_bmpNotConnectedLabel;
 
@@ -305,9 +356,9 @@ public:
     SkinImage* m_pFrameInputSelector = nullptr;
     TextBitmap m_bmpSoftwareOutputCaption;
     TextBitmap m_bmpMixerInputCaption;
-    TextBitmap m_bmpMixerChannelCaption[3];
+    TextBitmap m_bmpMixerChannelCaption[kSendPairCount];
     TextBitmap m_bmpInputHelp[2];
-    TextBitmap m_bmpSelectorLabel[3];
+    TextBitmap m_bmpSelectorLabel[kSendPairCount];
 
     // ---- MIXER OUTPUT page
     SkinImage* m_pConnectOutImage = nullptr;
@@ -344,11 +395,11 @@ public:
     static constexpr int kSourceItemCapacity = 32;  // all three pairs together
     static constexpr int kBoostItemCapacity = 4;
     static constexpr int kMidiItemCapacity = 16;
-    TextBitmap m_bmpChannelLabel[3];
+    TextBitmap m_bmpChannelLabel[kSendPairCount];
     TextBitmap m_bmpLevelLabel;
     TextBitmap m_bmpMidiChannelLabel;
     TextBitmap m_bmpSourceItem[2][kSourceItemCapacity];
-    int m_nSourceItemFirst[3] = {};
+    int m_nSourceItemFirst[kSendPairCount] = {};
     TextBitmap m_bmpBoostItem[2][kBoostItemCapacity];
     TextBitmap m_bmpMidiItem[2][kMidiItemCapacity];
 #endif

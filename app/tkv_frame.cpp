@@ -23,7 +23,7 @@ BOOL CQuorvelDlg::OnInitDialog() {
 
     InitStartTab();
     StartLaunchWatch();
-    SetTimer(1, 100);
+    SetTimer(kPollTimer, kPollTimerMs);
     CQuorvelApp::ActivateWindow(m_hWnd);
     return TRUE;
 }
@@ -48,7 +48,7 @@ void CQuorvelDlg::PaintCurrentPage(CDC* dc) {
 }
 
 void CQuorvelDlg::OnTimer(UINT_PTR id) {
-    if (id == 1) {
+    if (id == kPollTimer) {
         CheckAsioConfigLaunch();
         if (product::kTabPages[m_nCurTab] == PageAsio) PollAsioInUse();
     }

@@ -4,6 +4,7 @@
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
 #include "mixer/setup_library.h"
+#include "resources/resource_ids.h"
 #include "skin/draw.h"
 
 namespace {
@@ -39,16 +40,16 @@ void CQuorvelDlg::RefreshVersionInfo() {
     };
     FormatUtilityTitle(text);
     renderLine(m_bmpAboutTitle, 460, text);
-    CQuorvelApp::LoadLangString(108, text);
+    CQuorvelApp::LoadLangString(IDS_UTILITY_VERSION_LABEL, text);
     renderLine(m_bmpUtilityVersionLabel, 160, text);
-    CQuorvelApp::LoadLangString(104, text);
+    CQuorvelApp::LoadLangString(IDS_VERSION_LABEL, text);
     renderLine(m_bmpVersionLabel, 160, text);
-    CQuorvelApp::LoadLangString(109, text);
+    CQuorvelApp::LoadLangString(IDS_LIBRARY_VERSION_LABEL, text);
     renderLine(m_bmpLibraryVersionLabel, 160, text);
 
     // ": %ws" with the version as the library hands it out. A text far longer than the
     // 390-pixel line could show is cut to what the buffer holds.
-    CQuorvelApp::LoadLangString(58, format);
+    CQuorvelApp::LoadLangString(IDS_VERSION_FORMAT, format);
     auto renderVersion = [&](TextBitmap& bitmap, const CString& versionText) {
         wchar_t version[kVersionChars];
         lstrcpynW(version, versionText.GetString(), kVersionChars);
@@ -56,7 +57,7 @@ void CQuorvelDlg::RefreshVersionInfo() {
         renderLine(bitmap, 390, text);
     };
     if (m_strVersions[DriverSlot].IsEmpty() || m_nSetupLibState != 0) {
-        CQuorvelApp::LoadLangString(101, text);
+        CQuorvelApp::LoadLangString(IDS_DRIVER_PROBLEM, text);
         RenderWrappedTextBitmap(m_bmpVersionText, 0, 0, 500, 40, text, kLabelColour, kPageColour,
                                 &m_fontLabel48, 0);
         m_bVersionProblem = 1;

@@ -2,16 +2,15 @@
 // library, which also reports the channel when it is changed on the mixer.
 #include <windows.h>
 
+#include "app/page_layout.h"
 #include "app/product.h"
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
 #include "mixer/setup_library.h"
+#include "resources/resource_ids.h"
 #include "skin/draw.h"
 
 namespace {
-
-constexpr int kTextLanguage = 99;  // the library's own texts
-constexpr int kSaveChoice = 1;     // the library keeps the choice for the user
 
 // The pull-down box, both corners included; its list opens right below it.
 constexpr int kBoxLeft = 196, kBoxTop = 205, kBoxRight = 283, kBoxBottom = 224;
@@ -28,21 +27,20 @@ void CQuorvelDlg::InitMidiPage() {
             const wchar_t* text = nullptr;
             if (ZKT_GetMidiChannelText(m_nProductId, i, kTextLanguage, &text) != SetupLibOk)
                 continue;
-            RenderTextBitmap(m_bmpMidiItem[0][i], 0, 0, 65, 14, SetupLibText(text), 0x010000,
-                             0xE8E8E8, &m_fontArial48, nullptr);
-            RenderTextBitmap(m_bmpMidiItem[1][i], 0, 0, 65, 14, SetupLibText(text), 0xFFFFFF,
-                             0x0A0A0A, &m_fontArial48, nullptr);
+            for (int v = 0; v < 2; ++v)
+                RenderTextBitmap(m_bmpMidiItem[v][i], 0, 0, 65, 14, SetupLibText(text),
+                                 kListRowText[v], kListRowBack[v], &m_fontArial48, nullptr);
         }
     }
 
     wchar_t format[1024];
     wchar_t title[1024];
-    CQuorvelApp::LoadLangString(154, format);
+    CQuorvelApp::LoadLangString(IDS_MIDI_HELP, format);
     wsprintfW(title, format, product::kProductName);
-    RenderWrappedTextBitmap(m_bmpMidiTitle, 0, 0, 518, 30, title, 0x505050, 0xE8E8E8,
+    RenderWrappedTextBitmap(m_bmpMidiTitle, 0, 0, 518, 30, title, kHelpColour, kPageColour,
                             &m_fontLabel48, 0);
-    RenderTextBitmap(m_bmpMidiCaption, 0, 0, 130, 14, L"MIDI CHANNEL", 0x484848, 0xE8E8E8,
-                     &m_fontArial48, nullptr);
+    RenderTextBitmap(m_bmpMidiCaption, 0, 0, 130, 14, L"MIDI CHANNEL", kCaptionColour,
+                     kPageColour, &m_fontArial48, nullptr);
 
     // A getter that writes nothing leaves "no channel": the box shows no text and the
     // list marks no row.
@@ -52,30 +50,13 @@ void CQuorvelDlg::InitMidiPage() {
     ZKT_RegisterMidiChannelChangedCallback(m_nProductId, MidiChannelChangedProc, this);
 }
 
-void CQuorvelDlg::RenderMidiChannelLabelText(const wchar_t* text) {
-    RenderTextBitmap(m_bmpMidiChannelLabel, 6, 2, 71, 18, SetupLibText(text), 0x010000,
-                     0xD3D3D3, &m_fontArial48, nullptr);
-}
-
-void CQuorvelDlg::RenderMidiChannelLabel() {
-    const wchar_t* text = nullptr;
-    if (ZKT_GetMidiChannelText(m_nProductId, m_nMidiChannel, kTextLanguage, &text) == SetupLibOk)
-        RenderMidiChannelLabelText(text);
-}
+void CQuorvelDlg::RenderMidiChannelLabel() { RelabelPulldown(PopMenuMidi); }
 
 void CQuorvelDlg::PaintMidiPage(CDC* dc) {
     HDC hdc = *dc;
     DrawTextBitmap(hdc, m_bmpMidiTitle, 38, 152, 518, 30);
     DrawTextBitmap(hdc, m_bmpMidiCaption, 54, 209, 117, 14);  // rendered 130 wide
-    {
-        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-        CScopedSelect select(hdc, pen.GetSafeHandle());
-        dc->MoveTo(kBoxLeft, kBoxTop);
-        dc->LineTo(kBoxRight, kBoxTop);
-        dc->LineTo(kBoxRight, kBoxBottom);
-        dc->LineTo(kBoxLeft, kBoxBottom);
-        dc->LineTo(kBoxLeft, kBoxTop);
-    }
+    DrawBoxOutline(hdc, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, RGB(0, 0, 0));
     DrawTextBitmap(hdc, m_bmpMidiChannelLabel, 197, 206, 71, 18);
     DrawSkinImage(hdc, m_pPulldownArrow, 268, 205);
 }
@@ -96,25 +77,14 @@ void CQuorvelDlg::MidiPageLButtonDown(UINT, int x, int y) {
 void CQuorvelDlg::ApplyMidiChannelChoice(int index) {
     if (index == m_nMidiChannel) return;
     m_nMidiChannel = index;
-    m_bmpMidiChannelLabel.DeleteObject();
-    const wchar_t* text = nullptr;
-    // The label shows the choice before the library is told, whatever it answers.
-    if (ZKT_GetMidiChannelText(m_nProductId, m_nMidiChannel, kTextLanguage, &text) ==
-        SetupLibOk) {
-        RenderMidiChannelLabelText(text);
-        RepaintAll();
-    }
+    // Unlike MIXER OUTPUT's choices this one repaints before the library is told, and
+    // only when the label got a name: the MIDI page's own steps.
+    if (RelabelPulldown(PopMenuMidi)) RepaintAll();
     ZKT_SetMidiChannelIndex2(m_nProductId, m_nMidiChannel, m_pszUserSid, kSaveChoice);
 }
 
 void CQuorvelDlg::MidiChannelChanged(int index) {
     if (index == m_nMidiChannel) return;
     m_nMidiChannel = index;
-    m_bmpMidiChannelLabel.DeleteObject();
-    const wchar_t* text = nullptr;
-    if (ZKT_GetMidiChannelText(m_nProductId, m_nMidiChannel, kTextLanguage, &text) !=
-        SetupLibOk)
-        return;
-    RenderMidiChannelLabelText(text);
-    RepaintAll();
+    if (RelabelPulldown(PopMenuMidi)) RepaintAll();
 }

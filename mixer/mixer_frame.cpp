@@ -11,23 +11,20 @@
 #include "app/quorvel_dlg.h"
 #include "device/device_interfaces.h"
 #include "mixer/setup_library.h"
+#include "resources/resource_ids.h"
 #include "skin/draw.h"
 #include "skin/gdiplus_context.h"
 #include "skin/pop_menu.h"
 
 namespace {
 
-constexpr UINT_PTR kPollTimer = 1;   // every 100 ms
-constexpr UINT_PTR kBlinkTimer = 2;  // every 1000 ms
-
 // One pulse cycle of the route frame: ten ticks, one second.
 constexpr int kPulseAlpha[10] = {100, 100, 100, 88, 75, 63, 50, 63, 75, 88};
 
-// Where the pulsing frame and the blinking caution lie on both mixer pages.
+// Where the mixer picture with its pulsing frame and the blinking caution lie on both
+// mixer pages.
 constexpr int kPulseX = 378, kPulseY = 92, kPulseW = 160, kPulseH = 164;
 constexpr int kCautionX = 238, kCautionY = 169, kCautionSize = 24;
-
-constexpr int kSelectorUsb = 2;
 
 // The opacities a pulse cycle takes, each once; -1 for any other.
 constexpr int kPulseLevelAlpha[CQuorvelDlg::kPulseLevels] = {100, 88, 75, 63, 50};
@@ -93,8 +90,8 @@ BOOL CQuorvelDlg::OnInitDialog() {
     StartLaunchWatch();
     m_nPulseAlpha = 100;
     m_nPulseStep = 0;
-    SetTimer(kPollTimer, 100);
-    SetTimer(kBlinkTimer, 1000);
+    SetTimer(kPollTimer, kPollTimerMs);
+    SetTimer(kBlinkTimer, kBlinkTimerMs);
     RegisterUsbNotification(m_hWnd);
     CQuorvelApp::ActivateWindow(m_hWnd);
     return TRUE;
@@ -128,19 +125,19 @@ void CQuorvelDlg::InitPage(PageKind page) {
 void CQuorvelDlg::RenderMixerSharedLabels() {
     wchar_t text[1024];
     for (int i = 0; i < 4; ++i) {
-        CQuorvelApp::LoadLangString(30 + i, text);
+        CQuorvelApp::LoadLangString(IDS_DECK_A + i, text);
         RenderTextBitmap(m_bmpDeckLabel[i], 0, 0, 40, 14, text, 0x808080, kPageColour,
                          &m_fontArial48, nullptr);
     }
-    for (int i = 0; i < 3; ++i) {
-        CQuorvelApp::LoadLangString(34 + i, text);
+    for (int i = 0; i < kSendPairCount; ++i) {
+        CQuorvelApp::LoadLangString(IDS_USB_PAIR_1 + i, text);
         RenderTextBitmap(m_bmpUsbPairLabel[i], 0, 0, 50, 14, text, kLabelColour, kPageColour,
                          &m_fontArial48, nullptr);
     }
-    CQuorvelApp::LoadLangString(41, text);
+    CQuorvelApp::LoadLangString(IDS_CONNECTED, text);
     RenderTextBitmap(m_bmpConnectedLabel, 0, 0, 82, 14, text, 0xFF0000, 0xD0D0D0,
                      &m_fontArial48, nullptr);
-    CQuorvelApp::LoadLangString(42, text);
+    CQuorvelApp::LoadLangString(IDS_NOT_CONNECTED, text);
     RenderTextBitmap(m_bmpNotConnectedLabel, 0, 0, 82, 14, text, 0x0000FF, 0xD0D0D0,
                      &m_fontArial48, nullptr);
 }
@@ -205,19 +202,20 @@ void CQuorvelDlg::MixerPageTick() {
         return;
     }
     if (m_bConnected) {
-        if (PollInputSelectors() == 3) {
+        if (PollInputSelectors() == kPollChanged) {
             RenderInputSelectorLabels();
             RepaintAll();
             return;
         }
         // A connected MIXER OUTPUT pulses only while a list shows what a row stands for.
-        if (m_nWarnedPair == 0 && output && !m_bPopMenuOpen) return;
+        if (m_nWarnedPair == kNoWarnedPair && output && !m_bPopMenuOpen) return;
     }
-    if (m_nWarnedPair != 0) {
+    if (m_nWarnedPair != kNoWarnedPair) {
         // The caution asked for the pair's selector on USB: once it is, it has done its job.
-        const int pair = m_nWarnedPair - 1;
-        if (m_bConnected && pair >= 0 && pair < 3 && m_nSelectorPos[pair] == kSelectorUsb) {
-            m_nWarnedPair = 0;
+        const int pair = PairOfWarned(m_nWarnedPair);
+        if (m_bConnected && pair >= 0 && pair < kSendPairCount &&
+            m_nSelectorPos[pair] == kSelectorUsb) {
+            m_nWarnedPair = kNoWarnedPair;
             RepaintAll();
         }
         return;
@@ -274,7 +272,7 @@ void CQuorvelDlg::DrawPulse() {
 }
 
 void CQuorvelDlg::BlinkCaution() {
-    if (m_bConnected || m_nWarnedPair != 0) return;
+    if (m_bConnected || m_nWarnedPair != kNoWarnedPair) return;
     m_bCautionPhase = !m_bCautionPhase;
     const PageKind page = product::kTabPages[m_nCurTab];
     CBitmap* back = page == PageMixerInput    ? m_pInputCautionBack
@@ -299,6 +297,12 @@ void CQuorvelDlg::SaveBackground(CDC* dc, CBitmap*& back, int x, int y, int w, i
     copy.CreateCompatibleDC(dc);
     CScopedSelect select(copy, back->GetSafeHandle());
     copy.BitBlt(0, 0, w, h, dc, x, y, SRCCOPY);
+}
+
+void CQuorvelDlg::PaintMixerPicture(CDC* dc, CBitmap*& pulseBack, SkinImage* frame) {
+    DrawSkinImage(*dc, m_pMixerImage, kPulseX, kPulseY);
+    SaveBackground(dc, pulseBack, kPulseX, kPulseY, kPulseW, kPulseH);
+    if (frame) DrawSkinImageAlpha(*dc, frame, kPulseX, kPulseY, m_nPulseAlpha);
 }
 
 void CQuorvelDlg::PaintConnectionState(CDC* dc, CBitmap*& cautionBack) {

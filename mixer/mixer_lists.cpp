@@ -1,7 +1,8 @@
 // The mixer pages' pull-down lists: how many rows each kind has, the picture of each
-// row, and where a choice goes.
+// row, where a choice goes, and the label that shows the choice on the pull-down.
 #include <algorithm>
 
+#include "app/page_layout.h"
 #include "app/quorvel_dlg.h"
 #include "mixer/setup_library.h"
 #include "skin/pop_menu.h"
@@ -61,7 +62,7 @@ void CQuorvelDlg::ApplyListChoice(int kind, int row) {
 void CQuorvelDlg::OpenPopMenu(int kind, int x, int y, int current) {
     // Set before the window exists: its activation must not turn the caption inactive.
     m_bPopMenuOpen = TRUE;
-    m_nPopMenuKind = kind == PopMenuMidi ? -1 : kind;  // MIXER OUTPUT's lists only
+    m_nPopMenuKind = kind == PopMenuMidi ? kNoPopMenuKind : kind;  // MIXER OUTPUT's lists only
     CPopMenu* list = new CPopMenu(this, x, y, kind, current);
     if (list->m_hWnd) {
         m_pPopMenu = list;
@@ -69,7 +70,46 @@ void CQuorvelDlg::OpenPopMenu(int kind, int x, int y, int current) {
     }
     // No window could be made: there is no list.
     delete list;
-    m_pPopMenu = nullptr;
-    m_nPopMenuKind = -1;
-    m_bPopMenuOpen = FALSE;
+    ForgetOpenList();
+}
+
+namespace {
+
+// The library's name of the value that the pull-down of list `kind` holds.
+int AskLabelText(const CQuorvelDlg& dlg, int kind, const wchar_t** text) {
+    switch (kind) {
+    case PopMenuLevel:
+        return ZKT_GetBoostLevelText(dlg.m_nProductId, dlg.m_nLevelChoice, kTextLanguage, text);
+    case PopMenuMidi:
+        return ZKT_GetMidiChannelText(dlg.m_nProductId, dlg.m_nMidiChannel, kTextLanguage, text);
+    default: {
+        const int pair = kind - PopMenuChannel;
+        return ZKT_GetUSBInputAudioText(dlg.m_nProductId, pair, dlg.m_nChannelChoice[pair],
+                                        kTextLanguage, text);
+    }
+    }
+}
+
+}  // namespace
+
+bool CQuorvelDlg::RelabelPulldown(int kind) {
+    TextBitmap* label = nullptr;
+    int width = 151;
+    switch (kind) {
+    case PopMenuChannel:
+    case PopMenuChannel + 1:
+    case PopMenuChannel + 2: label = &m_bmpChannelLabel[kind - PopMenuChannel]; break;
+    case PopMenuLevel: label = &m_bmpLevelLabel; break;
+    case PopMenuMidi:
+        label = &m_bmpMidiChannelLabel;
+        width = 71;
+        break;
+    default: return false;
+    }
+    label->DeleteObject();
+    const wchar_t* text = nullptr;
+    if (AskLabelText(*this, kind, &text) != SetupLibOk) return false;
+    RenderTextBitmap(*label, 6, 2, width, 18, SetupLibText(text), kLabelColour, kPulldownBack,
+                     &m_fontArial48, nullptr);
+    return true;
 }

@@ -111,8 +111,7 @@ struct LatestReport {
     std::atomic<long long> value{kNoValue};
     std::atomic<void*> context{nullptr};
 };
-constexpr int kPairCount = 3;
-LatestReport g_inputAudio[kPairCount];
+LatestReport g_inputAudio[CQuorvelDlg::kSendPairCount];
 LatestReport g_boostLevel;
 LatestReport g_midiChannel;
 // Set while a message to the UI thread is posted, or could not be and waits for the
@@ -173,7 +172,7 @@ void DeliverLatest() {
     g_handOverPending.store(false);
     void* context = nullptr;
     int value = 0;
-    for (int pair = 0; pair < kPairCount; ++pair)
+    for (int pair = 0; pair < CQuorvelDlg::kSendPairCount; ++pair)
         if (TakeLatest(g_inputAudio[pair], &context, &value))
             Deliver(InputAudio, context, pair, value);
     if (TakeLatest(g_boostLevel, &context, &value)) Deliver(BoostLevel, context, value, 0);
@@ -343,7 +342,7 @@ SETUPLIB_FORWARD(ZKT_UnregisterMidiChannelChangedCallback,
 
 void SETUPLIB_CALL InputAudioChangedProc(int pair, int index, void* context) {
     // The page has three pairs; a report about any other has nothing to change.
-    if (pair < 0 || pair >= kPairCount) return;
+    if (pair < 0 || pair >= CQuorvelDlg::kSendPairCount) return;
     Report(g_inputAudio[pair], context, index);
 }
 

@@ -37,6 +37,11 @@ extern HMODULE g_hSetupLibrary;
 // also sets up the hand-over of notifications to that thread.
 int LoadSetupLibrary();
 
+// The language argument of the text getters that asks for the library's own texts.
+inline constexpr int kTextLanguage = 99;
+// The save argument of the setters: the library keeps the choice for the user.
+inline constexpr int kSaveChoice = 1;
+
 // A text from the library as something that can be drawn: null reads as empty.
 inline const wchar_t* SetupLibText(const wchar_t* text) { return text ? text : L""; }
 

@@ -225,3 +225,23 @@ void DrawShadowFrame(HDC dc, Bitmap* const pieces[8], int left, int top, int rig
     DrawSkinImageStretchH(dc, pieces[6], left + 28, bottom - 28, width);
     DrawSkinImage(dc, pieces[7], right - 28, bottom - 28);
 }
+
+void DrawShadowedMessageBox(HDC dc, Bitmap* const shadowPieces[8], const TextBitmap& text,
+                            int x, int y, int w, int h) {
+    DrawShadowFrame(dc, shadowPieces, x - 15, y - 1, x + w + 15, y + h + 20, true);
+    DrawTextBitmapFramed(dc, text, x, y, w, h, 95);
+}
+
+// Each segment starts where the last one stopped, and a line leaves out its end point:
+// the last one ends on the first corner, so every corner is drawn once.
+void DrawBoxOutline(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, left, top, nullptr);
+    LineTo(dc, right, top);
+    LineTo(dc, right, bottom);
+    LineTo(dc, left, bottom);
+    LineTo(dc, left, top);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}

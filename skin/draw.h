@@ -48,3 +48,10 @@ void FillTranslucentRect(HDC dc, int x, int y, int w, int h);
 // `withTopEdge` is set (a pull-down list touches its field there).
 void DrawShadowFrame(HDC dc, Gdiplus::Bitmap* const pieces[8], int left, int top, int right,
                      int bottom, bool withTopEdge);
+// A message box: the text bitmap at 95 per cent into (x, y, w, h) with its outline, in the
+// drop-shadow frame from 15 pixels left of it to 15 right and from 1 above to 20 below.
+void DrawShadowedMessageBox(HDC dc, Gdiplus::Bitmap* const shadowPieces[8],
+                            const TextBitmap& text, int x, int y, int w, int h);
+
+// A 1-pixel GDI outline from (left, top) to (right, bottom), both corners included.
+void DrawBoxOutline(HDC dc, int left, int top, int right, int bottom, COLORREF colour);

@@ -99,17 +99,6 @@ void CPopMenu::SaveBeneath(const RECT& rect) {
                  SRCCOPY);
 }
 
-int CPopMenu::SendPair() const {
-    return (m_nKind >= PopMenuChannel && m_nKind <= PopMenuChannel + 2) ? m_nKind - PopMenuChannel
-                                                                        : -1;
-}
-
-int CPopMenu::RouteOf(int row) const {
-    const int pair = SendPair();
-    if (pair < 0 || row < 0 || row >= kRouteHighlightRows) return -1;
-    return kRouteHighlight[pair][row];
-}
-
 // The hover ends with the delivery. Nothing of the list is touched after the choice
 // has been handed over: the page's handler may have closed and deleted it meanwhile.
 void CPopMenu::Deliver() {
@@ -160,15 +149,7 @@ void CPopMenu::OnPaint() {
     CScopedSelect selectBody(memory, body.GetSafeHandle());
 
     memory.FillSolidRect(0, 0, w, h, RGB(0xE8, 0xE8, 0xE8));
-    {
-        CPen outline(PS_SOLID, 1, RGB(0x60, 0x60, 0x60));
-        CScopedSelect selectPen(memory, outline.GetSafeHandle());
-        memory.MoveTo(0, 0);
-        memory.LineTo(w - 1, 0);
-        memory.LineTo(w - 1, h - 1);
-        memory.LineTo(0, h - 1);
-        memory.LineTo(0, 0);
-    }
+    DrawBoxOutline(memory, 0, 0, w - 1, h - 1, RGB(0x60, 0x60, 0x60));
     if (m_bHover) {
         memory.FillSolidRect(1, kRowsTop + kRowHeight * m_nHover, w - 2, kRowHeight,
                              RGB(0x0A, 0x0A, 0x0A));
@@ -204,15 +185,13 @@ void CPopMenu::OnMouseMove(UINT, CPoint point) {
         } else {
             hit = true;
             // Entering straight onto the hovered row emphasises nothing new.
-            if (SendPair() >= 0 && (row != m_nHover || m_bLeft)) {
-                m_pDlg->SetRouteHighlight(RouteOf(row));
-            }
+            if (row != m_nHover || m_bLeft) m_pDlg->PopMenuRowHovered(m_nKind, row);
             m_bLeft = FALSE;
         }
     }
     if (row == -1 && !m_bLeft && m_nHover != -1) {
         m_bLeft = TRUE;
-        m_pDlg->SetRouteHighlight(-1);
+        m_pDlg->PopMenuRowHovered(m_nKind, -1);
     }
     if (hit != (m_bHover != FALSE) || (row >= 0 && row != m_nHover)) {
         m_nHover = row;
@@ -244,7 +223,7 @@ void CPopMenu::StepSelection(int step) {
             m_bHover = TRUE;
             m_nHover = step == 1 ? 0 : m_nCount - 1;
         }
-        if (SendPair() >= 0) m_pDlg->SetRouteHighlight(RouteOf(m_nHover));
+        m_pDlg->PopMenuRowHovered(m_nKind, m_nHover);
         InvalidateList();
     } else if (step == 0) {
         if (m_bHover) Deliver();  // the last thing done with this list
@@ -271,7 +250,7 @@ void CPopMenu::CheckCursorLeave() {
     m_bLeft = TRUE;
     if (m_bHover) {
         m_bHover = FALSE;
-        m_pDlg->SetRouteHighlight(-1);
+        m_pDlg->PopMenuRowHovered(m_nKind, -1);
         InvalidateList();
     }
 }

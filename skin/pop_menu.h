@@ -32,7 +32,10 @@ public:
     virtual Gdiplus::Bitmap* const* PopMenuShadow() = 0;
     virtual Gdiplus::Bitmap* PopMenuCheck(bool focused) = 0;
     virtual void ApplyListChoice(int kind, int row) = 0;
-    virtual void SetRouteHighlight(int routeIndex) = 0;
+    // The hover has come onto `row`, by the pointer or a key, or has left the rows (-1).
+    // What a row stands for is the owner's business to show: the list emphasises
+    // nothing itself.
+    virtual void PopMenuRowHovered(int kind, int row) = 0;
     // Closes and deletes the open list, which may be the caller.
     virtual void ClosePopMenu() = 0;
     // The list's window went without ClosePopMenu (closed by the system): the owner
@@ -41,15 +44,6 @@ public:
 
 protected:
     ~PopMenuOwner() = default;
-};
-
-// The route frame that MIXER OUTPUT emphasises while a row of a send-pair list is
-// hovered, per pair and row; -1 for none.
-inline constexpr int kRouteHighlightRows = 6;
-inline constexpr int kRouteHighlight[3][kRouteHighlightRows] = {
-    {0, 0, -1, -1, -1, -1},
-    {1, 1, -1, -1, -1, -1},
-    {4, 5, 8, 9, 10, 11},
 };
 
 // Geometry of one kind of list.
@@ -99,10 +93,6 @@ private:
     // window shows: the window is never erased, and the system need not give a new
     // window what was beneath it, so the shadow is laid over this copy.
     void SaveBeneath(const RECT& rect);
-    // The send pair of this list (0..2), or -1 for the other kinds.
-    int SendPair() const;
-    // The route frame to emphasise for a hovered row of a send-pair list.
-    int RouteOf(int row) const;
 
     CBitmap m_beneath;
     CBitmap m_bands;  // the shadow over the copy, made at the first paint

@@ -46,14 +46,6 @@ private:
     bool m_ok = false;
 };
 
-bool Near(COLORREF a, COLORREF b, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
 class Running : public FrameE2E {
 protected:
     // The window's pixels now, saved as <test><suffix>.png.

@@ -235,14 +235,8 @@ TEST_F(Pages, AChoiceIsShownAtOnceAndSentOnceByMouseOrKeys) {
 
 // The caution box's frame, its text ground and the input-selector picture.
 // (The text's ground is drawn at 95 per cent over the page.)
-bool Near(COLORREF a, COLORREF b) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 3)
-            return false;
-    return true;
-}
 bool ShowsCaution(const std::vector<COLORREF>& pixels) {
-    return Near(At(pixels, 260, 245), 0xF8F8F8) && Near(At(pixels, 300, 146), 0xF8F8F8) &&
+    return Near(At(pixels, 260, 245), 0xF8F8F8, 3) && Near(At(pixels, 300, 146), 0xF8F8F8, 3) &&
            At(pixels, 102, 200) != kPage && At(pixels, 491, 200) != kPage &&
            At(pixels, 150, 190) != At(pixels, 300, 146);  // the input-selector picture
 }
@@ -565,7 +559,7 @@ TEST_F(Pages, TheOpenListsShadowFallsOnThePage) {
             auto check = [&](int x, int y) {
                 const DWORD e = dst[y * W + x];
                 if (!Near(shown[static_cast<size_t>(y) * W + x],
-                          RGB((e >> 16) & 0xFF, (e >> 8) & 0xFF, e & 0xFF)))
+                          RGB((e >> 16) & 0xFF, (e >> 8) & 0xFF, e & 0xFF), 3))
                     ++wrong;
             };
             // Only where the page lies beneath: off it lie the window's frame and the

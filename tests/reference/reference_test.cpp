@@ -376,14 +376,6 @@ bool LoadPng(const std::wstring& path, Pixels* out) {
     return true;
 }
 
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        if (std::abs(ca - cb) > tolerance) return false;
-    }
-    return true;
-}
-
 struct Difference {
     bool sizeDiffers = false;
     int count = 0;

@@ -20,6 +20,11 @@ inline bool Near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
 }
+// The same for two colours in the low three bytes (a COLORREF, or a DIB's pixel: the
+// channels are compared each with its own, whatever their order).
+inline bool Near(uint32_t a, uint32_t b, int tolerance) {
+    return Near(RgbOf(a), RgbOf(b), tolerance);
+}
 
 class DibCanvas {
 public:

@@ -16,7 +16,7 @@
 
 #include "skin/draw.h"
 #include "skin/skin_bitmap.h"
-#include "tests/textcache/canvas.h"
+#include "tests/kept_draw/canvas.h"
 
 #include <objidl.h>
 #include <gdiplus.h>

@@ -11,7 +11,7 @@
 #include "skin/draw.h"
 #include "skin/gdiplus_context.h"
 #include "skin/text_bitmap.h"
-#include "tests/textcache/canvas.h"
+#include "tests/kept_draw/canvas.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
