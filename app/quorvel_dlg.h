@@ -240,7 +240,8 @@ public:
     // The connection label, the blinking caution and its saved background: the part
     // both mixer pages paint alike at (238, 169) to (344, 187).
     void PaintConnectionState(CDC* dc, CBitmap*& cautionBack);
-    // A copy of the w x h pixels at (x, y) of `dc` into `*back`, made once.
+    // A copy of the w x h pixels at (x, y) of `dc` into `*back`, made once; `back`
+    // stays null when the copy cannot be made.
     void SaveBackground(CDC* dc, CBitmap*& back, int x, int y, int w, int h);
 
     // ---- MIXER INPUT page (mixer/mixer_input_page.cpp)
