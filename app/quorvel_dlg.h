@@ -68,9 +68,12 @@ public:
     void DispatchClick(UINT flags, int x, int y);
     // The tab whose strip range holds (x, y), -1 for none (the current tab has none).
     int HitTestTabs(int x, int y) const;
-    // The switch to tab t that a click on it makes: the list and the emphasis go, the
-    // page is refreshed and the window repainted.
+    // The switch to tab t that a click on it makes, marked as the user's own.
     void SwitchToTab(int tab);
+    // What every switch of tabs does, the user's and the launch request's alike: the
+    // list, the emphasis and the caution go, the page is refreshed and the window
+    // repainted.
+    void ChangeTab(int tab);
     // The painter of the current tab's page (virtual: the benchmark times the frame
     // without it).
     virtual void PaintCurrentPage(CDC* dc);
