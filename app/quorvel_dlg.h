@@ -60,6 +60,9 @@ public:
     void ClosePopMenu() override;
     void ForgetPopMenu(CPopMenu* list) override;
     void SetRouteHighlight(int routeIndex) override;
+    // Shows the emphasis as it stands once a list has gone or dropped it (the mixer
+    // build's pages; nothing in the other build).
+    void RedrawEmphasis();
     int PopMenuRowCount(int kind) override;
     void ApplyListChoice(int kind, int row) override;
     TextBitmap* PopMenuItemPicture(int kind, int variant, int row) override;

@@ -241,6 +241,14 @@ void CQuorvelDlg::StepPulse() {
     DrawPulse();
 }
 
+// A list that ends without a choice takes its route's emphasis along, and a connected
+// MIXER OUTPUT with no list pulses no more: the frame must not stay on the screen. The
+// caution box, which a choice may have just put over the area, stays as painted.
+void CQuorvelDlg::RedrawEmphasis() {
+    const PageKind page = product::kTabPages[m_nCurTab];
+    if ((page == PageMixerInput || page == PageMixerOutput) && m_nWarnedPair == 0) DrawPulse();
+}
+
 // The frame at its new opacity over the saved bare mixer picture, composed off screen
 // and copied in one go: the rest of the window is not repainted. A cycle shows each
 // page's frame at five opacities over a background that never changes, so each
