@@ -342,7 +342,8 @@ TEST_F(MixerWindow, AFailedBackgroundSaveIsMadeAgainAtTheNextTick) {
             if (again) {
                 for (int y = 0; y < c.h; y += 3)
                     for (int x = 0; x < c.w; x += 3)
-                        ASSERT_EQ(BitmapPixel(again, x, y), BitmapPixel(first, x, y)) << x << "," << y;
+                        ASSERT_EQ(BitmapPixel(again, x, y), BitmapPixel(first, x, y))
+                            << x << "," << y;
                 // The next ticks draw from the copy: the bare picture where nothing is drawn
                 // over it (no route on MIXER OUTPUT; the caution's hidden phase).
                 for (int i = 0; i < 2; ++i) {
@@ -351,7 +352,8 @@ TEST_F(MixerWindow, AFailedBackgroundSaveIsMadeAgainAtTheNextTick) {
                     bool same = true;
                     for (int y = 0; y < c.h && same; y += 3)
                         for (int x = 0; x < c.w && same; x += 3)
-                            same = WindowPixel(d.m_hWnd, c.x + x, c.y + y) == BitmapPixel(again, x, y);
+                            same = WindowPixel(d.m_hWnd, c.x + x, c.y + y) ==
+                                   BitmapPixel(again, x, y);
                     EXPECT_EQ(same, bare) << "tick " << i;
                 }
             }
