@@ -8,13 +8,17 @@
 // With QUORVEL_WRITE_REFERENCES=1 in the environment the same runs write the pictures
 // instead (scripts/update-references.sh), for a page that is meant to change.
 //
-// Two things are left out of a comparison, each only where it applies:
-// - what animates in a state: the mixer picture's frame that pulses ten times a second
-//   (MIXER INPUT, connected or not) and the caution image that blinks while the mixer is not
-//   connected (MIXER INPUT and MIXER OUTPUT);
-// - the first column of each image drawn stretched, where a probe at the start finds
-//   that this GDI+ leaves the first column of a widened draw unpainted (this Wine does).
-//   Where it paints that column, the columns are compared like any other.
+// What animates in a state is compared with each picture it shows in turn: the mixer
+// picture with its frame, which pulses ten times a second at five opacities (MIXER
+// INPUT, connected or not), and the caution image, which blinks while the mixer is not
+// connected (MIXER INPUT and MIXER OUTPUT). The writing mode watches each such box until
+// it has seen all its pictures and keeps them, stacked top to bottom, in
+// <state>-<animation>.png; a capture matches when the box shows one of them.
+//
+// Left out of a comparison is only the first column of each image drawn stretched,
+// where a probe at the start finds that this GDI+ leaves the first column of a widened
+// draw unpainted (this Wine does). Where it paints that column, the columns are
+// compared like any other.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -80,9 +84,14 @@ struct Box {
     bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 
-// The mixer picture's frame and the caution image (see the top of the file).
-constexpr Box kPulse = {378, 92, 160, 164};
-constexpr Box kCaution = {238, 169, 24, 24};
+// A box that shows one of a few pictures in turn (see the top of the file).
+struct Animation {
+    const char* name;  // of its pictures' file
+    Box box;
+    int pictures;  // how many it shows
+};
+constexpr Animation kPulse = {"pulse", {378, 92, 160, 164}, 5};
+constexpr Animation kCaution = {"caution", {238, 169, 24, 24}, 2};
 
 // The first columns of the stretched draws, each as tall as its piece: the tab bodies
 // (26 rows from y 59, 112 apart) on every page; the middle of "Standard Setting" on the
@@ -115,7 +124,7 @@ struct PageState {
     int tab;
     Step before;  // what the program finds when it starts; null: nothing
     Step after;   // what happens to the page once it shows; null: nothing
-    std::vector<Box> animated;
+    std::vector<Animation> animated;
     Stretched stretched;
     // The state reached by a change after the first paint, compared with the picture of
     // the state (a fresh program's): whatever a paint keeps from paint to paint must
@@ -334,9 +343,11 @@ const PageState kStates[] = {
 
 std::wstring Wide(const char* s) { return std::wstring(s, s + strlen(s)); }
 
-std::wstring ReferencePath(const PageState& s) {
+// The state's picture; with an animation, the file of that animation's pictures.
+std::wstring ReferencePath(const PageState& s, const Animation* animation = nullptr) {
     return std::wstring(QUORVEL_REFERENCE_DIR) + L"/" + Wide(s.product) + L"/" +
-           Wide(s.reachedPicture ? s.reachedPicture : s.name) + L".png";
+           Wide(s.reachedPicture ? s.reachedPicture : s.name) +
+           (animation ? L"-" + Wide(animation->name) : L"") + L".png";
 }
 
 bool LoadPng(const std::wstring& path, Pixels* out) {
@@ -375,7 +386,30 @@ struct Difference {
     Pixels picture;  // the reference, faded, with the differing pixels in red
 };
 
-// The pixels that differ by more than `tolerance` in a channel, outside `ignored`.
+uint32_t Faded(uint32_t c) {
+    uint32_t faded = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        faded |= ((((c >> shift) & 0xFF) + 3 * 255) / 4) << shift;
+    return faded;
+}
+
+// One pixel of a comparison: counted and shown red when it differs, faded when not.
+void Tally(Difference& d, int x, int y, uint32_t actual, uint32_t reference, int tolerance) {
+    uint32_t& shown = d.picture.bgra[static_cast<size_t>(y) * d.picture.width + x];
+    if (Near(actual, reference, tolerance)) {
+        shown = Faded(reference);
+        return;
+    }
+    ++d.count;
+    d.bounds.left = std::min<LONG>(d.bounds.left, x);
+    d.bounds.top = std::min<LONG>(d.bounds.top, y);
+    d.bounds.right = std::max<LONG>(d.bounds.right, x);
+    d.bounds.bottom = std::max<LONG>(d.bounds.bottom, y);
+    shown = 0xFF0000;
+}
+
+// The pixels that differ by more than `tolerance` in a channel, outside `ignored`
+// (which the picture shows faded towards blue).
 Difference Compare(const Pixels& actual, const Pixels& reference, const std::vector<Box>& ignored,
                    int tolerance) {
     Difference d;
@@ -387,27 +421,120 @@ Difference Compare(const Pixels& actual, const Pixels& reference, const std::vec
     for (int y = 0; y < actual.height; ++y)
         for (int x = 0; x < actual.width; ++x) {
             const size_t i = static_cast<size_t>(y) * actual.width + x;
-            uint32_t& shown = d.picture.bgra[i];
-            const bool skip = std::any_of(ignored.begin(), ignored.end(),
-                                          [&](const Box& b) { return b.Contains(x, y); });
-            if (!skip && !Near(actual.bgra[i], reference.bgra[i], tolerance)) {
-                ++d.count;
-                d.bounds.left = std::min<LONG>(d.bounds.left, x);
-                d.bounds.top = std::min<LONG>(d.bounds.top, y);
-                d.bounds.right = std::max<LONG>(d.bounds.right, x);
-                d.bounds.bottom = std::max<LONG>(d.bounds.bottom, y);
-                shown = 0xFF0000;
-                continue;
-            }
-            // Faded towards white, the left-out parts towards blue.
-            uint32_t faded = 0;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const uint32_t c = (shown >> shift) & 0xFF;
-                faded |= ((c + 3 * 255) / 4) << shift;
-            }
-            shown = skip ? (faded & 0xFFFF00) | 0xFF : faded;
+            if (std::any_of(ignored.begin(), ignored.end(),
+                            [&](const Box& b) { return b.Contains(x, y); }))
+                d.picture.bgra[i] = (Faded(reference.bgra[i]) & 0xFFFF00) | 0xFF;
+            else
+                Tally(d, x, y, actual.bgra[i], reference.bgra[i], tolerance);
         }
     return d;
+}
+
+Pixels BlockOf(const Pixels& p, const Box& b) {
+    Pixels block;
+    block.width = b.w;
+    block.height = b.h;
+    for (int y = b.y; y < b.y + b.h; ++y) {
+        const auto row = p.bgra.begin() + static_cast<ptrdiff_t>(y) * p.width + b.x;
+        block.bgra.insert(block.bgra.end(), row, row + b.w);
+    }
+    return block;
+}
+
+int CountDiffering(const Pixels& a, const Pixels& b, int tolerance) {
+    int n = 0;
+    for (size_t i = 0; i < a.bgra.size(); ++i) n += !Near(a.bgra[i], b.bgra[i], tolerance);
+    return n;
+}
+
+// The animated box of `actual` against the one of its pictures it is nearest to, added
+// to the comparison `d` that left the box out.
+void CompareAnimated(Difference& d, const Pixels& actual, const Box& box,
+                     const std::vector<Pixels>& pictures, int tolerance) {
+    if (d.sizeDiffers || pictures.empty()) return;
+    const Pixels shown = BlockOf(actual, box);
+    const Pixels* nearest = &pictures[0];
+    int fewest = INT_MAX;
+    for (const Pixels& picture : pictures) {
+        const int n = CountDiffering(shown, picture, tolerance);
+        if (n < fewest) {
+            fewest = n;
+            nearest = &picture;
+        }
+    }
+    for (int y = 0; y < box.h; ++y)
+        for (int x = 0; x < box.w; ++x) {
+            const size_t i = static_cast<size_t>(y) * box.w + x;
+            Tally(d, box.x + x, box.y + y, shown.bgra[i], nearest->bgra[i], tolerance);
+        }
+}
+
+// The pictures of an animation, one below the other, in a stable order (by brightness:
+// the frame's opacity, the caution hidden or shown).
+Pixels Stacked(std::vector<Pixels> pictures) {
+    auto brightness = [](const Pixels& p) {
+        uint64_t sum = 0;
+        for (uint32_t c : p.bgra) sum += (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF);
+        return sum;
+    };
+    std::sort(pictures.begin(), pictures.end(),
+              [&](const Pixels& a, const Pixels& b) { return brightness(a) < brightness(b); });
+    Pixels stacked;
+    stacked.width = pictures.empty() ? 0 : pictures[0].width;
+    for (const Pixels& p : pictures) {
+        stacked.height += p.height;
+        stacked.bgra.insert(stacked.bgra.end(), p.bgra.begin(), p.bgra.end());
+    }
+    return stacked;
+}
+
+// The pictures of an animation from its file; false when there is none or its size
+// does not hold the animation's number of pictures of its box.
+bool LoadAnimation(const std::wstring& path, const Animation& a, std::vector<Pixels>* out) {
+    Pixels stacked;
+    if (!LoadPng(path, &stacked)) return false;
+    if (stacked.width != a.box.w || stacked.height != a.box.h * a.pictures) return false;
+    out->clear();
+    for (int k = 0; k < a.pictures; ++k)
+        out->push_back(BlockOf(stacked, {0, a.box.h * k, a.box.w, a.box.h}));
+    return true;
+}
+
+// The pictures an animated box shows, watched for three seconds at least and until each
+// of them has been seen twice (a capture made while the program draws might catch a
+// picture that is never shown for long). False, with the reason, when the box did not
+// show its number of pictures within 20 seconds.
+bool WatchAnimation(HWND window, const Animation& a, std::vector<Pixels>* out, std::string* why) {
+    struct Seen {
+        Pixels block;
+        int times;
+    };
+    std::vector<Seen> seen;
+    auto shownTwice = [&] {
+        return std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.times >= 2; });
+    };
+    const ULONGLONG start = GetTickCount64();
+    e2e::WaitFor(
+        [&] {
+            Pixels p;
+            if (!e2e::CaptureClient(window, &p)) return false;
+            const Pixels block = BlockOf(p, a.box);
+            auto it = std::find_if(seen.begin(), seen.end(),
+                                   [&](const Seen& s) { return s.block.bgra == block.bgra; });
+            if (it == seen.end())
+                seen.push_back({block, 1});
+            else
+                ++it->times;
+            return GetTickCount64() - start >= 3000 && shownTwice() >= a.pictures;
+        },
+        20000, 10);
+    out->clear();
+    for (const Seen& s : seen)
+        if (s.times >= 2) out->push_back(s.block);
+    if (static_cast<int>(out->size()) == a.pictures) return true;
+    *why = std::string(a.name) + " showed " + std::to_string(out->size()) +
+           " pictures (each seen twice), not " + std::to_string(a.pictures);
+    return false;
 }
 
 bool WritingReferences() {
@@ -457,7 +584,9 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
     }
     HWND window = scene.Window();
 
-    std::vector<Box> ignored = state.animated;
+    std::vector<Box> animatedBoxes;
+    for (const Animation& a : state.animated) animatedBoxes.push_back(a.box);
+    std::vector<Box> ignored = animatedBoxes;
     if (g_seamsUnpainted) {
         const std::vector<Box> seams = SeamsOf(state.stretched, state.program == Utility::Tkv ? 2 : 5);
         ignored.insert(ignored.end(), seams.begin(), seams.end());
@@ -473,7 +602,7 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
         ASSERT_TRUE(e2e::WaitFor(
             [&] {
                 if (!e2e::CaptureClient(window, &p)) return false;
-                change = Compare(p, last, state.animated, 0);
+                change = Compare(p, last, animatedBoxes, 0);
                 same = !change.sizeDiffers && change.count == 0 ? same + 1 : 0;
                 last = p;
                 return same >= 5;
@@ -484,6 +613,13 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
             << " to " << change.bounds.bottom;
         ASSERT_TRUE(e2e::SavePng(last, ReferencePath(state)));
         printf("wrote %ls\n", ReferencePath(state).c_str());
+        for (const Animation& a : state.animated) {
+            std::vector<Pixels> pictures;
+            std::string why;
+            ASSERT_TRUE(WatchAnimation(window, a, &pictures, &why)) << why;
+            ASSERT_TRUE(e2e::SavePng(Stacked(pictures), ReferencePath(state, &a)));
+            printf("wrote %ls\n", ReferencePath(state, &a).c_str());
+        }
         scene.ReleaseAway();
         return;
     }
@@ -492,6 +628,15 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
     ASSERT_TRUE(LoadPng(ReferencePath(state), &reference))
         << "no reference picture " << std::string(name.begin(), name.end())
         << " (scripts/update-references.sh makes it)";
+    std::vector<std::vector<Pixels>> animations;
+    for (const Animation& a : state.animated) {
+        animations.emplace_back();
+        const std::wstring path = ReferencePath(state, &a);
+        ASSERT_TRUE(LoadAnimation(path, a, &animations.back()))
+            << "no pictures of its " << a.name << " (" << a.pictures << " of " << a.box.w << " x "
+            << a.box.h << ") in " << std::string(path.begin(), path.end())
+            << " (scripts/update-references.sh makes them)";
+    }
     // The page is compared until it matches or four seconds have passed: what it reads
     // at its start (the driver files, the mixer) may show a moment after its first paint.
     Pixels actual;
@@ -500,6 +645,8 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
         [&] {
             if (!e2e::CaptureClient(window, &actual)) return false;
             d = Compare(actual, reference, ignored, kTolerance);
+            for (size_t k = 0; k < state.animated.size(); ++k)
+                CompareAnimated(d, actual, state.animated[k].box, animations[k], kTolerance);
             return !d.sizeDiffers && d.count == 0;
         },
         4000, 100);
