@@ -11,7 +11,7 @@ echo "benchmark of the $ARCH build in $BUILD_DIR ($ARCH_WHY), $(nproc) processor
 # Before any Wine process: one started without a display leaves Wine's desktop without
 # one for the processes after it, and the benchmarks' dialogs would never be made.
 ensure_display
-trap stop_display EXIT
+trap stop_wine_and_display EXIT
 configure_and_build  # the stand-ins too: the benchmarks run on them
 ensure_prefix
 "$ROOT/scripts/install-sim.sh" tkv

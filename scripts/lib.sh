@@ -122,11 +122,16 @@ wineserver() { "$WINESERVER" "$@"; }
 
 configure_and_build() {
   # The tests start this build's programs through the Wine the build was configured with.
+  # Under emulation their time limits are four times as long.
+  local scale=1
+  if [ -n "$EMULATED" ]; then scale=4; fi
   if [ ! -f "$BUILD_DIR/build.ninja" ] ||
-     ! grep -qxF "QUORVEL_WINE:STRING=$WINE" "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
+     ! grep -qxF "QUORVEL_WINE:STRING=$WINE" "$BUILD_DIR/CMakeCache.txt" 2>/dev/null ||
+     ! grep -qxF "QUORVEL_TIMEOUT_SCALE:STRING=$scale" "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$ARCH-mingw.cmake" \
-      -DQUORVEL_WINE="$WINE" >/dev/null || die "could not configure the $ARCH build in $BUILD_DIR"
+      -DQUORVEL_WINE="$WINE" -DQUORVEL_TIMEOUT_SCALE="$scale" >/dev/null ||
+      die "could not configure the $ARCH build in $BUILD_DIR"
   fi
   cmake --build "$BUILD_DIR" -- "$@" || die "the $ARCH build failed (see the compiler output above)"
 }
@@ -199,6 +204,13 @@ stop_display() {
   local pid
   for pid in "${XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   XVFB_PIDS=()
+}
+
+# At the end of a script whose Wine processes are all its own: the prefix's server and
+# desktop go first, so that none of them loses its display while it runs.
+stop_wine_and_display() {
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  stop_display
 }
 
 # One wineserver for the prefix until end_wine_session, with Wine's services and desktop

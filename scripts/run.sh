@@ -23,7 +23,7 @@ if ! display_ok; then
   # Before any Wine process of this run: one started without a display leaves Wine's
   # desktop without one for the processes after it.
   start_display
-  trap stop_display EXIT
+  trap stop_wine_and_display EXIT
   headless=1
 fi
 configure_and_build

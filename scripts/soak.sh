@@ -17,7 +17,7 @@ select_arch
 echo "soak run of the $ARCH build in $BUILD_DIR ($ARCH_WHY)"
 # Before any Wine process (see bench.sh).
 ensure_display
-trap stop_display EXIT
+trap stop_wine_and_display EXIT
 configure_and_build  # the programs, the soak and every stand-in its install step copies
 ensure_prefix
 "$ROOT/scripts/install-sim.sh" tkv

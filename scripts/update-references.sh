@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib.sh"
 select_arch
 # Before any Wine process (see bench.sh).
 ensure_display
-trap stop_display EXIT
+trap stop_wine_and_display EXIT
 configure_and_build
 ensure_prefix
 states="$("$BUILD_DIR/wine-run" "$BUILD_DIR/tests/reference/reference_test.exe" --gtest_list_tests |

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -343,11 +344,31 @@ const PageState kStates[] = {
 
 std::wstring Wide(const char* s) { return std::wstring(s, s + strlen(s)); }
 
-// The state's picture; with an animation, the file of that animation's pictures.
-std::wstring ReferencePath(const PageState& s, const Animation* animation = nullptr) {
-    return std::wstring(QUORVEL_REFERENCE_DIR) + L"/" + Wide(s.product) + L"/" +
-           Wide(s.reachedPicture ? s.reachedPicture : s.name) +
+// The file name of a state's picture, or with an animation of that animation's pictures.
+std::wstring PictureName(const PageState& s, const Animation* animation) {
+    return Wide(s.reachedPicture ? s.reachedPicture : s.name) +
            (animation ? L"-" + Wide(animation->name) : L"") + L".png";
+}
+
+// The picture both builds share: <product>/<name>.
+std::wstring SharedPath(const PageState& s, const Animation* animation = nullptr) {
+    return std::wstring(QUORVEL_REFERENCE_DIR) + L"/" + Wide(s.product) + L"/" +
+           PictureName(s, animation);
+}
+
+// The 32-bit build's own picture of a state, i686/<product>/<name>, kept only where
+// Wine's 32-bit libraries draw it unlike the 64-bit ones (its GDI+ scales a text bitmap's
+// anti-aliased edge to another shade); empty in the 64-bit build.
+std::wstring OwnPath(const PageState& s, const Animation* animation = nullptr) {
+    if (sizeof(void*) != 4) return {};
+    return std::wstring(QUORVEL_REFERENCE_DIR) + L"/i686/" + Wide(s.product) + L"/" +
+           PictureName(s, animation);
+}
+
+std::wstring ReferencePath(const PageState& s, const Animation* animation = nullptr) {
+    const std::wstring own = OwnPath(s, animation);
+    if (!own.empty() && GetFileAttributesW(own.c_str()) != INVALID_FILE_ATTRIBUTES) return own;
+    return SharedPath(s, animation);
 }
 
 bool LoadPng(const std::wstring& path, Pixels* out) {
@@ -488,15 +509,42 @@ Pixels Stacked(std::vector<Pixels> pictures) {
     return stacked;
 }
 
-// The pictures of an animation from its file; false when there is none or its size
-// does not hold the animation's number of pictures of its box.
-bool LoadAnimation(const std::wstring& path, const Animation& a, std::vector<Pixels>* out) {
-    Pixels stacked;
-    if (!LoadPng(path, &stacked)) return false;
+// The pictures of an animation, stacked; false when they are not its number of
+// pictures of its box.
+bool Unstacked(const Pixels& stacked, const Animation& a, std::vector<Pixels>* out) {
     if (stacked.width != a.box.w || stacked.height != a.box.h * a.pictures) return false;
     out->clear();
     for (int k = 0; k < a.pictures; ++k)
         out->push_back(BlockOf(stacked, {0, a.box.h * k, a.box.w, a.box.h}));
+    return true;
+}
+
+bool LoadAnimation(const std::wstring& path, const Animation& a, std::vector<Pixels>* out) {
+    Pixels stacked;
+    return LoadPng(path, &stacked) && Unstacked(stacked, a, out);
+}
+
+// Writes a state's picture, or an animation's pictures, where the build keeps them: in
+// the file both builds share, or in the 32-bit build in its own file where the shared
+// one does not hold (`holds` tells), removing an own file that the shared one makes
+// needless.
+bool WriteReference(const PageState& s, const Animation* a, const Pixels& picture,
+                    const std::function<bool(const Pixels& shared)>& holds) {
+    std::wstring path = SharedPath(s, a);
+    Pixels shared;
+    if (!OwnPath(s, a).empty() && LoadPng(path, &shared)) {
+        if (holds(shared)) {
+            DeleteFileW(OwnPath(s, a).c_str());
+            printf("the shared %ls holds\n", path.c_str());
+            return true;
+        }
+        path = OwnPath(s, a);
+        const std::wstring own = std::wstring(QUORVEL_REFERENCE_DIR) + L"/i686";
+        CreateDirectoryW(own.c_str(), nullptr);
+        CreateDirectoryW((own + L"/" + Wide(s.product)).c_str(), nullptr);
+    }
+    if (!e2e::SavePng(picture, path)) return false;
+    printf("wrote %ls\n", path.c_str());
     return true;
 }
 
@@ -611,14 +659,23 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
             << "the page never settled: " << change.count << " pixels changed within x "
             << change.bounds.left << " to " << change.bounds.right << ", y " << change.bounds.top
             << " to " << change.bounds.bottom;
-        ASSERT_TRUE(e2e::SavePng(last, ReferencePath(state)));
-        printf("wrote %ls\n", ReferencePath(state).c_str());
+        ASSERT_TRUE(WriteReference(state, nullptr, last, [&](const Pixels& shared) {
+            const Difference d = Compare(last, shared, ignored, kTolerance);
+            return !d.sizeDiffers && d.count == 0;
+        }));
         for (const Animation& a : state.animated) {
             std::vector<Pixels> pictures;
             std::string why;
             ASSERT_TRUE(WatchAnimation(window, a, &pictures, &why)) << why;
-            ASSERT_TRUE(e2e::SavePng(Stacked(pictures), ReferencePath(state, &a)));
-            printf("wrote %ls\n", ReferencePath(state, &a).c_str());
+            ASSERT_TRUE(WriteReference(state, &a, Stacked(pictures), [&](const Pixels& stacked) {
+                std::vector<Pixels> shared;
+                if (!Unstacked(stacked, a, &shared)) return false;
+                return std::all_of(pictures.begin(), pictures.end(), [&](const Pixels& p) {
+                    return std::any_of(shared.begin(), shared.end(), [&](const Pixels& q) {
+                        return CountDiffering(p, q, kTolerance) == 0;
+                    });
+                });
+            }));
         }
         scene.ReleaseAway();
         return;
