@@ -303,10 +303,13 @@ TEST_F(MixerWindow, AFailedBackgroundSaveIsMadeAgainAtTheNextTick) {
     ProbeDlg dlg;
     dlg.Run([](ProbeDlg& d) {
         {
-            // No bitmap of this size can be made.
-            CClientDC window(&d);
+            // No bitmap can be made compatible with a context that is gone.
+            HDC gone = ::CreateCompatibleDC(nullptr);
+            ::DeleteDC(gone);
+            CDC dc;
+            dc.Attach(gone);
             CBitmap* back = nullptr;
-            d.SaveBackground(&window, back, 0, 0, 0x40000000, 0x40000000);
+            d.SaveBackground(&dc, back, 0, 0, kPulseW, kPulseH);
             EXPECT_EQ(back, nullptr) << "an empty copy was kept";
             delete back;
         }
