@@ -111,6 +111,10 @@ int CQuorvelDlg::HitTestTabs(int x, int y) const {
 
 void CQuorvelDlg::SwitchToTab(int tab) {
     m_bUserChangedTab = 1;
+    ChangeTab(tab);
+}
+
+void CQuorvelDlg::ChangeTab(int tab) {
     m_nRouteHighlight = kNoRoute;
     m_nWarnedPair = kNoWarnedPair;
     ClosePopMenu();
@@ -176,11 +180,9 @@ void CQuorvelDlg::CheckAsioConfigLaunch() {
         m_bLaunchSeen = 1;
         m_bUserChangedTab = 0;
     }
-    if (!m_bUserChangedTab && m_nCurTab != product::kAsioTab) {
-        m_nCurTab = product::kAsioTab;
-        RefreshAsioDriverState();
-        RepaintAll();
-    }
+    // A switch like the user's: an open list would stay over the ASIO page and still
+    // take a choice.
+    if (!m_bUserChangedTab && m_nCurTab != product::kAsioTab) ChangeTab(product::kAsioTab);
     SetWindowLongW(m_hWnd, GWL_EXSTYLE, GetWindowLongW(m_hWnd, GWL_EXSTYLE) | WS_EX_TOPMOST);
     SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ShowWindow(SW_SHOWNORMAL);

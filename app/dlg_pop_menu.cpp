@@ -29,15 +29,18 @@ void CQuorvelDlg::ForgetOpenList() {
 }
 
 void CQuorvelDlg::ClosePopMenu() {
+    const bool emphasis = m_pPopMenu || m_nRouteHighlight != kNoRoute;
     m_nRouteHighlight = kNoRoute;
-    if (!m_pPopMenu) return;
-    // Taken off the dialog first, so that a message sent while the window goes cannot
-    // close the same list twice.
-    CPopMenu* list = m_pPopMenu;
-    m_pPopMenu = nullptr;
-    list->DestroyWindow();
-    delete list;
-    ForgetOpenList();
+    if (m_pPopMenu) {
+        // Taken off the dialog first, so that a message sent while the window goes cannot
+        // close the same list twice.
+        CPopMenu* list = m_pPopMenu;
+        m_pPopMenu = nullptr;
+        list->DestroyWindow();
+        delete list;
+        ForgetOpenList();
+    }
+    if (emphasis) RedrawEmphasis();
 }
 
 void CQuorvelDlg::ForgetPopMenu(CPopMenu* list) {
@@ -45,6 +48,7 @@ void CQuorvelDlg::ForgetPopMenu(CPopMenu* list) {
     m_nRouteHighlight = kNoRoute;
     ForgetOpenList();
     delete list;
+    RedrawEmphasis();
 }
 
 // A row of the level and MIDI lists stands for no route; leaving the rows ends the

@@ -70,6 +70,9 @@ public:
     // A hovered row of a send-pair list emphasises its route on MIXER OUTPUT.
     void PopMenuRowHovered(int kind, int row) override;
     void SetRouteHighlight(int routeIndex);
+    // Shows the emphasis as it stands once a list has gone or dropped it (the mixer
+    // build's pages; nothing in the other build).
+    void RedrawEmphasis();
     // per build: app/tkv_lists.cpp, mixer/mixer_lists.cpp
     int PopMenuRowCount(int kind) override;
     void ApplyListChoice(int kind, int row) override;
@@ -83,9 +86,12 @@ public:
     void DispatchClick(UINT flags, int x, int y);  // per build, as OnInitDialog
     // The tab whose strip range holds (x, y), -1 for none (the current tab has none).
     int HitTestTabs(int x, int y) const;
-    // The switch to tab t that a click on it makes: the list and the emphasis go, the
-    // page is refreshed and the window repainted.
+    // The switch to tab t that a click on it makes, marked as the user's own.
     void SwitchToTab(int tab);
+    // What every switch of tabs does, the user's and the launch request's alike: the
+    // list, the emphasis and the caution go, the page is refreshed and the window
+    // repainted.
+    void ChangeTab(int tab);
     // The painter of the current tab's page (virtual: the benchmark times the frame
     // without it). Per build, as OnInitDialog.
     virtual void PaintCurrentPage(CDC* dc);
@@ -284,7 +290,8 @@ public:
     // The mixer picture at (378, 92), 160 x 164, its bare pixels saved once into
     // `pulseBack` for timer 1, and over it `frame` (if any) at the pulse's opacity.
     void PaintMixerPicture(CDC* dc, CBitmap*& pulseBack, SkinImage* frame);
-    // A copy of the w x h pixels at (x, y) of `dc` into `*back`, made once.
+    // A copy of the w x h pixels at (x, y) of `dc` into `*back`, made once; `back`
+    // stays null when the copy cannot be made.
     void SaveBackground(CDC* dc, CBitmap*& back, int x, int y, int w, int h);
 
     // ---- MIXER INPUT page (mixer/mixer_input_page.cpp)

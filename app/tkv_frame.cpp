@@ -56,3 +56,6 @@ void CQuorvelDlg::OnTimer(UINT_PTR id) {
 }
 
 BOOL CQuorvelDlg::OnDeviceChange(UINT, DWORD_PTR) { return TRUE; }
+
+// No page of this build emphasises anything.
+void CQuorvelDlg::RedrawEmphasis() {}

@@ -5,6 +5,8 @@
 #include <dbt.h>
 #include <usbiodef.h>
 
+#include <memory>
+
 #include "app/page_layout.h"
 #include "app/product.h"
 #include "app/quorvel_app.h"
@@ -227,7 +229,22 @@ void CQuorvelDlg::MixerPageTick() {
 void CQuorvelDlg::StepPulse() {
     m_nPulseStep = (m_nPulseStep + 1) % 10;
     m_nPulseAlpha = kPulseAlpha[m_nPulseStep];
+    const bool input = product::kTabPages[m_nCurTab] == PageMixerInput;
+    // Without a saved picture (its copy could not be made) the page paints the area
+    // itself, frame included, and saves it again as it does.
+    if (!(input ? m_pInputPulseBack : m_pOutputPulseBack)) {
+        Repaint(kPulseX, kPulseY, kPulseX + kPulseW, kPulseY + kPulseH);
+        return;
+    }
     DrawPulse();
+}
+
+// A list that ends without a choice takes its route's emphasis along, and a connected
+// MIXER OUTPUT with no list pulses no more: the frame must not stay on the screen. The
+// caution box, which a choice may have just put over the area, stays as painted.
+void CQuorvelDlg::RedrawEmphasis() {
+    const PageKind page = product::kTabPages[m_nCurTab];
+    if ((page == PageMixerInput || page == PageMixerOutput) && m_nWarnedPair == 0) DrawPulse();
 }
 
 // The frame at its new opacity over the saved bare mixer picture, composed off screen
@@ -258,7 +275,8 @@ void CQuorvelDlg::DrawPulse() {
     if (frame) {
         shown = kept ? kept : &local;
         if (!shown->GetSafeHandle()) {
-            shown->CreateCompatibleBitmap(&window, kPulseW, kPulseH);
+            // Nothing to compose on: the window keeps what it shows until the next tick.
+            if (!shown->CreateCompatibleBitmap(&window, kPulseW, kPulseH)) return;
             CScopedSelect selectCanvas(canvasDc, shown->GetSafeHandle());
             CDC backDc;
             backDc.CreateCompatibleDC(&window);
@@ -275,10 +293,13 @@ void CQuorvelDlg::BlinkCaution() {
     if (m_bConnected || m_nWarnedPair != kNoWarnedPair) return;
     m_bCautionPhase = !m_bCautionPhase;
     const PageKind page = product::kTabPages[m_nCurTab];
-    CBitmap* back = page == PageMixerInput    ? m_pInputCautionBack
-                    : page == PageMixerOutput ? m_pOutputCautionBack
-                                              : nullptr;
-    if (!back) return;
+    if (page != PageMixerInput && page != PageMixerOutput) return;
+    CBitmap* back = page == PageMixerInput ? m_pInputCautionBack : m_pOutputCautionBack;
+    if (!back) {
+        // As for the pulse: the page paints the caution and saves its background again.
+        Repaint(kCautionX, kCautionY, kCautionX + kCautionSize, kCautionY + kCautionSize);
+        return;
+    }
     CClientDC window(this);
     {
         CDC backDc;
@@ -291,12 +312,17 @@ void CQuorvelDlg::BlinkCaution() {
 
 void CQuorvelDlg::SaveBackground(CDC* dc, CBitmap*& back, int x, int y, int w, int h) {
     if (back) return;
-    back = new CBitmap;
-    back->CreateCompatibleBitmap(dc, w, h);
+    // A copy that could not be made is not kept: the timers draw nothing from it, and
+    // the next paint tries again.
+    auto saved = std::make_unique<CBitmap>();
+    if (!saved->CreateCompatibleBitmap(dc, w, h)) return;
     CDC copy;
-    copy.CreateCompatibleDC(dc);
-    CScopedSelect select(copy, back->GetSafeHandle());
-    copy.BitBlt(0, 0, w, h, dc, x, y, SRCCOPY);
+    if (!copy.CreateCompatibleDC(dc)) return;
+    {
+        CScopedSelect select(copy, saved->GetSafeHandle());
+        if (!copy.BitBlt(0, 0, w, h, dc, x, y, SRCCOPY)) return;
+    }
+    back = saved.release();
 }
 
 void CQuorvelDlg::PaintMixerPicture(CDC* dc, CBitmap*& pulseBack, SkinImage* frame) {

@@ -296,6 +296,75 @@ TEST_F(MixerWindow, TheBlinkDrawsTheCautionOverItsSavedBackground) {
     });
 }
 
+// A background that cannot be saved is not kept, so nothing is drawn from an empty
+// copy; the next tick has the page save it again, and the pulse and the blink then
+// draw from the new copy.
+TEST_F(MixerWindow, AFailedBackgroundSaveIsMadeAgainAtTheNextTick) {
+    ProbeDlg dlg;
+    dlg.Run([](ProbeDlg& d) {
+        {
+            // No bitmap can be made compatible with a context that is gone.
+            HDC gone = ::CreateCompatibleDC(nullptr);
+            ::DeleteDC(gone);
+            CDC dc;
+            dc.Attach(gone);
+            CBitmap* back = nullptr;
+            d.SaveBackground(&dc, back, 0, 0, kPulseW, kPulseH);
+            EXPECT_EQ(back, nullptr) << "an empty copy was kept";
+            delete back;
+        }
+        const struct {
+            const char* name;
+            int tab;
+            UINT_PTR timer;
+            int connected;
+            CBitmap* CQuorvelDlg::*back;
+            int x, y, w, h;
+        } cases[] = {
+            {"MIXER INPUT's pulse", kMixerInput, 1, 1, &CQuorvelDlg::m_pInputPulseBack, kPulseX,
+             kPulseY, kPulseW, kPulseH},
+            {"MIXER OUTPUT's pulse", kMixerOutput, 1, 0, &CQuorvelDlg::m_pOutputPulseBack,
+             kPulseX, kPulseY, kPulseW, kPulseH},
+            {"MIXER INPUT's blink", kMixerInput, 2, 0, &CQuorvelDlg::m_pInputCautionBack,
+             kCautionX, kCautionY, 24, 24},
+            {"MIXER OUTPUT's blink", kMixerOutput, 2, 0, &CQuorvelDlg::m_pOutputCautionBack,
+             kCautionX, kCautionY, 24, 24},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            d.m_bConnected = d.m_bLastConnected = c.connected;
+            d.m_nWarnedPair = 0;
+            Show(d, c.tab);
+            // The page's first save, put aside: the page is left as a failed save leaves it.
+            CBitmap* first = d.*c.back;
+            ASSERT_NE(first, nullptr);
+            d.*c.back = nullptr;
+            d.Tick(c.timer);
+            CBitmap* again = d.*c.back;
+            EXPECT_NE(again, nullptr) << "not saved again";
+            if (again) {
+                for (int y = 0; y < c.h; y += 3)
+                    for (int x = 0; x < c.w; x += 3)
+                        ASSERT_EQ(BitmapPixel(again, x, y), BitmapPixel(first, x, y))
+                            << x << "," << y;
+                // The next ticks draw from the copy: the bare picture where nothing is drawn
+                // over it (no route on MIXER OUTPUT; the caution's hidden phase).
+                for (int i = 0; i < 2; ++i) {
+                    d.Tick(c.timer);
+                    const bool bare = c.timer == 1 ? c.tab == kMixerOutput : !d.m_bCautionPhase;
+                    bool same = true;
+                    for (int y = 0; y < c.h && same; y += 3)
+                        for (int x = 0; x < c.w && same; x += 3)
+                            same = WindowPixel(d.m_hWnd, c.x + x, c.y + y) ==
+                                   BitmapPixel(again, x, y);
+                    EXPECT_EQ(same, bare) << "tick " << i;
+                }
+            }
+            delete first;
+        }
+    });
+}
+
 // Which broadcasts ask the library again, with headers as Windows sends them. The
 // mixer is pulled out quietly first, so a handler that asks reads "not connected".
 TEST_F(MixerWindow, DeviceChangesAskTheLibraryForTheseEventsOnly) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -392,6 +394,91 @@ TEST_F(MixerE2E, AltF4OnTheOpenListLeavesTheProgramUsable) {
     ASSERT_TRUE(Alive());
     EXPECT_TRUE(OpenAt(480, 305));
     EXPECT_TRUE(TraceWith("ZKT_Set").empty());
+}
+
+// The frame that a hovered row pulses over the mixer picture goes with the emphasis:
+// however the list ends without a choice, the bare mixer picture is back on the
+// screen, where a connected MIXER OUTPUT with no list pulses nothing.
+TEST_F(MixerE2E, TheRouteFrameGoesWhenAListEndsWithoutAChoice) {
+    constexpr int kMixerX = 378, kMixerY = 92, kMixerW = 160, kMixerH = 164;
+    auto mixerPicture = [&](Pixels* out) {
+        Pixels client;
+        if (!e2e::CaptureClient(window, &client)) return false;
+        out->width = kMixerW;
+        out->height = kMixerH;
+        out->bgra.clear();
+        for (int y = kMixerY; y < kMixerY + kMixerH; ++y)
+            out->bgra.insert(out->bgra.end(), client.bgra.begin() + y * client.width + kMixerX,
+                             client.bgra.begin() + y * client.width + kMixerX + kMixerW);
+        return true;
+    };
+    // Another window of this process in front, as when the user turns to another program.
+    auto deactivate = [&](HWND) {
+        HWND other = CreateWindowExW(0, L"STATIC", L"elsewhere", WS_POPUP | WS_VISIBLE, 700, 600,
+                                     100, 60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        e2e::BringToFront(other);
+        WaitList(false);
+        DestroyWindow(other);
+        e2e::BringToFront(window);
+    };
+    auto altF4 = [&](HWND) {
+        INPUT keys[4] = {};
+        for (INPUT& k : keys) k.type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[3].ki.wVk = VK_MENU;
+        keys[1].ki.wVk = keys[2].ki.wVk = VK_F4;
+        keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(4, keys, sizeof(INPUT));
+    };
+    auto caption = [&](HWND) {
+        RECT rc;
+        GetWindowRect(window, &rc);
+        POINT client = {0, 0};
+        ClientToScreen(window, &client);
+        // Halfway up the caption, clear of its buttons.
+        e2e::RealClick(GetDesktopWindow(), rc.left + 60, (rc.top + client.y) / 2);
+    };
+    const struct {
+        const char* name;
+        std::function<void(HWND list)> end;
+    } ways[] = {
+        {"Escape", [&](HWND) { Key(VK_ESCAPE); }},
+        {"a click elsewhere on the page", [&](HWND) { e2e::RealClick(window, 150, 480); }},
+        {"a click on its own pull-down", [&](HWND) { e2e::RealClick(window, 480, 305); }},
+        {"a release over the list's shadow", [&](HWND list) { e2e::RealClick(list, 5, 40); }},
+        {"a click on the caption", caption},
+        {"the program deactivated", deactivate},
+        {"Alt+F4 on the list", altF4},
+    };
+    ASSERT_TRUE(Start());
+    Pixels bare, shown;
+    ASSERT_TRUE(mixerPicture(&bare));
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        HWND list = OpenAt(480, 305);
+        ASSERT_TRUE(list);
+        // Row 1 of USB1/2 (not the current row, which would emphasise nothing on entry)
+        // emphasises its route: its frame pulses over the mixer picture.
+        e2e::RealMove(list, 40, 6 + 18 + 9);
+        ASSERT_TRUE(e2e::WaitFor([&] { return mixerPicture(&shown) && shown.bgra != bare.bgra; },
+                                 3000))
+            << "no frame pulsed";
+        way.end(list);
+        EXPECT_TRUE(WaitList(false));
+        EXPECT_TRUE(e2e::WaitFor([&] { return mixerPicture(&shown) && shown.bgra == bare.bgra; },
+                                 2000))
+            << "the frame stayed over the mixer picture";
+        // And it stays bare.
+        e2e::Pause(300);
+        ASSERT_TRUE(mixerPicture(&shown));
+        if (shown.bgra != bare.bgra) {
+            ADD_FAILURE() << "the mixer picture is not bare";
+            e2e::SaveScreenshot(window, e2e::CurrentTestName() + L"-" +
+                                            std::wstring(way.name, way.name + strlen(way.name)));
+        }
+        e2e::RealMove(window, 150, 480);
+    }
+    EXPECT_TRUE(TraceWith("ZKT_Set").empty());
+    ASSERT_TRUE(Alive());
 }
 
 // A library answering past what the pages hold: no crash, nothing drawn outside its

@@ -489,6 +489,63 @@ TEST_F(Pages, AMisbehavingLibraryCannotPushThePagesOutOfBounds) {
     }
 }
 
+// The launch request brings ASIO forward as a click on its tab does: an open list goes
+// with its emphasis, so that no key can still make a choice in it over the ASIO page,
+// and a caution goes too, so that the blink runs again.
+TEST_F(Pages, TheLaunchRequestsSwitchClosesTheListAndClearsTheCaution) {
+    const struct {
+        const char* name;
+        void (*into)(MixerDlg&);
+    } states[] = {
+        {"a list open, a row emphasised",
+         [](MixerDlg& d) {
+             d.Click(480, 305);
+             d.HoverRow(1);  // not the current row: a choice if delivered
+             EXPECT_EQ(d.m_nRouteHighlight, 0);
+         }},
+        {"a caution showing",
+         [](MixerDlg& d) {
+             d.Click(480, 340);
+             d.ChooseRow(1);
+             EXPECT_EQ(d.m_nWarnedPair, 2);
+         }},
+    };
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.name);
+        ResetMixer();
+        SetMixer(L"Selector1", 1);  // "USB3/4 :"'s channel on PHONO: its choices are warned
+        // The last run closed on ASIO.
+        ASSERT_TRUE(e2e::RegSetDword(HKEY_CURRENT_USER, L"Software\\Corvane\\BRX-S4", L"Tab",
+                                     kOutputTab));
+        Run([&](MixerDlg& d) {
+            d.StopTimers();
+            state.into(d);
+            HWND list = d.m_pPopMenu ? d.m_pPopMenu->m_hWnd : nullptr;
+            ASSERT_TRUE(e2e::RegSetDword(HKEY_CURRENT_USER, L"Software\\Corvane\\BRX-S4",
+                                         L"AsioConfigLaunch", 1));
+            d.m_nLaunchTick = 9;  // the tick that reads the request
+            d.Tick();
+            EXPECT_EQ(d.m_nCurTab, 2);
+            EXPECT_EQ(d.m_pPopMenu, nullptr);
+            EXPECT_FALSE(d.m_bPopMenuOpen);
+            EXPECT_EQ(d.m_nPopMenuKind, -1);
+            if (list) {
+                EXPECT_FALSE(IsWindow(list));
+            }
+            EXPECT_EQ(d.m_nRouteHighlight, -1);
+            EXPECT_EQ(d.m_nWarnedPair, 0);
+            ClearTrace();
+            d.Key(VK_RETURN);
+            EXPECT_TRUE(TraceWith("ZKT_Set").empty());
+            // With the mixer away, timer 2 blinks again.
+            d.m_bConnected = d.m_bLastConnected = 0;
+            const int phase = d.m_bCautionPhase;
+            d.BlinkCaution();
+            EXPECT_NE(d.m_bCautionPhase, phase);
+        });
+    }
+}
+
 // Alt+F4 on the open list closes its window behind the dialog's back: the dialog
 // forgets the list and goes on.
 TEST_F(Pages, AListClosedByTheSystemLeavesThePageUsable) {

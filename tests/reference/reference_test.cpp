@@ -8,13 +8,17 @@
 // With QUORVEL_WRITE_REFERENCES=1 in the environment the same runs write the pictures
 // instead (scripts/update-references.sh), for a page that is meant to change.
 //
-// Two things are left out of a comparison, each only where it applies:
-// - what animates in a state: the mixer picture's frame that pulses ten times a second
-//   (MIXER INPUT, connected or not) and the caution image that blinks while the mixer is not
-//   connected (MIXER INPUT and MIXER OUTPUT);
-// - the first column of each image drawn stretched, where a probe at the start finds
-//   that this GDI+ leaves the first column of a widened draw unpainted (this Wine does).
-//   Where it paints that column, the columns are compared like any other.
+// What animates in a state is compared with each picture it shows in turn: the mixer
+// picture with its frame, which pulses ten times a second at five opacities (MIXER
+// INPUT, connected or not), and the caution image, which blinks while the mixer is not
+// connected (MIXER INPUT and MIXER OUTPUT). The writing mode watches each such box until
+// it has seen all its pictures and keeps them, stacked top to bottom, in
+// <state>-<animation>.png; a capture matches when the box shows one of them.
+//
+// Left out of a comparison is only the first column of each image drawn stretched,
+// where a probe at the start finds that this GDI+ leaves the first column of a widened
+// draw unpainted (this Wine does). Where it paints that column, the columns are
+// compared like any other.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -24,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,9 +85,14 @@ struct Box {
     bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 
-// The mixer picture's frame and the caution image (see the top of the file).
-constexpr Box kPulse = {378, 92, 160, 164};
-constexpr Box kCaution = {238, 169, 24, 24};
+// A box that shows one of a few pictures in turn (see the top of the file).
+struct Animation {
+    const char* name;  // of its pictures' file
+    Box box;
+    int pictures;  // how many it shows
+};
+constexpr Animation kPulse = {"pulse", {378, 92, 160, 164}, 5};
+constexpr Animation kCaution = {"caution", {238, 169, 24, 24}, 2};
 
 // The first columns of the stretched draws, each as tall as its piece: the tab bodies
 // (26 rows from y 59, 112 apart) on every page; the middle of "Standard Setting" on the
@@ -115,7 +125,7 @@ struct PageState {
     int tab;
     Step before;  // what the program finds when it starts; null: nothing
     Step after;   // what happens to the page once it shows; null: nothing
-    std::vector<Box> animated;
+    std::vector<Animation> animated;
     Stretched stretched;
     // The state reached by a change after the first paint, compared with the picture of
     // the state (a fresh program's): whatever a paint keeps from paint to paint must
@@ -334,25 +344,31 @@ const PageState kStates[] = {
 
 std::wstring Wide(const char* s) { return std::wstring(s, s + strlen(s)); }
 
-// The picture both builds share: <product>/<state>.png.
-std::wstring SharedPath(const PageState& s) {
-    return std::wstring(QUORVEL_REFERENCE_DIR) + L"/" + Wide(s.product) + L"/" +
-           Wide(s.reachedPicture ? s.reachedPicture : s.name) + L".png";
+// The file name of a state's picture, or with an animation of that animation's pictures.
+std::wstring PictureName(const PageState& s, const Animation* animation) {
+    return Wide(s.reachedPicture ? s.reachedPicture : s.name) +
+           (animation ? L"-" + Wide(animation->name) : L"") + L".png";
 }
 
-// The 32-bit build's own picture of a state, i686/<product>/<state>.png, kept only where
+// The picture both builds share: <product>/<name>.
+std::wstring SharedPath(const PageState& s, const Animation* animation = nullptr) {
+    return std::wstring(QUORVEL_REFERENCE_DIR) + L"/" + Wide(s.product) + L"/" +
+           PictureName(s, animation);
+}
+
+// The 32-bit build's own picture of a state, i686/<product>/<name>, kept only where
 // Wine's 32-bit libraries draw it unlike the 64-bit ones (its GDI+ scales a text bitmap's
 // anti-aliased edge to another shade); empty in the 64-bit build.
-std::wstring OwnPath(const PageState& s) {
+std::wstring OwnPath(const PageState& s, const Animation* animation = nullptr) {
     if (sizeof(void*) != 4) return {};
     return std::wstring(QUORVEL_REFERENCE_DIR) + L"/i686/" + Wide(s.product) + L"/" +
-           Wide(s.reachedPicture ? s.reachedPicture : s.name) + L".png";
+           PictureName(s, animation);
 }
 
-std::wstring ReferencePath(const PageState& s) {
-    const std::wstring own = OwnPath(s);
+std::wstring ReferencePath(const PageState& s, const Animation* animation = nullptr) {
+    const std::wstring own = OwnPath(s, animation);
     if (!own.empty() && GetFileAttributesW(own.c_str()) != INVALID_FILE_ATTRIBUTES) return own;
-    return SharedPath(s);
+    return SharedPath(s, animation);
 }
 
 bool LoadPng(const std::wstring& path, Pixels* out) {
@@ -383,7 +399,30 @@ struct Difference {
     Pixels picture;  // the reference, faded, with the differing pixels in red
 };
 
-// The pixels that differ by more than `tolerance` in a channel, outside `ignored`.
+uint32_t Faded(uint32_t c) {
+    uint32_t faded = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        faded |= ((((c >> shift) & 0xFF) + 3 * 255) / 4) << shift;
+    return faded;
+}
+
+// One pixel of a comparison: counted and shown red when it differs, faded when not.
+void Tally(Difference& d, int x, int y, uint32_t actual, uint32_t reference, int tolerance) {
+    uint32_t& shown = d.picture.bgra[static_cast<size_t>(y) * d.picture.width + x];
+    if (Near(actual, reference, tolerance)) {
+        shown = Faded(reference);
+        return;
+    }
+    ++d.count;
+    d.bounds.left = std::min<LONG>(d.bounds.left, x);
+    d.bounds.top = std::min<LONG>(d.bounds.top, y);
+    d.bounds.right = std::max<LONG>(d.bounds.right, x);
+    d.bounds.bottom = std::max<LONG>(d.bounds.bottom, y);
+    shown = 0xFF0000;
+}
+
+// The pixels that differ by more than `tolerance` in a channel, outside `ignored`
+// (which the picture shows faded towards blue).
 Difference Compare(const Pixels& actual, const Pixels& reference, const std::vector<Box>& ignored,
                    int tolerance) {
     Difference d;
@@ -395,27 +434,147 @@ Difference Compare(const Pixels& actual, const Pixels& reference, const std::vec
     for (int y = 0; y < actual.height; ++y)
         for (int x = 0; x < actual.width; ++x) {
             const size_t i = static_cast<size_t>(y) * actual.width + x;
-            uint32_t& shown = d.picture.bgra[i];
-            const bool skip = std::any_of(ignored.begin(), ignored.end(),
-                                          [&](const Box& b) { return b.Contains(x, y); });
-            if (!skip && !Near(actual.bgra[i], reference.bgra[i], tolerance)) {
-                ++d.count;
-                d.bounds.left = std::min<LONG>(d.bounds.left, x);
-                d.bounds.top = std::min<LONG>(d.bounds.top, y);
-                d.bounds.right = std::max<LONG>(d.bounds.right, x);
-                d.bounds.bottom = std::max<LONG>(d.bounds.bottom, y);
-                shown = 0xFF0000;
-                continue;
-            }
-            // Faded towards white, the left-out parts towards blue.
-            uint32_t faded = 0;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const uint32_t c = (shown >> shift) & 0xFF;
-                faded |= ((c + 3 * 255) / 4) << shift;
-            }
-            shown = skip ? (faded & 0xFFFF00) | 0xFF : faded;
+            if (std::any_of(ignored.begin(), ignored.end(),
+                            [&](const Box& b) { return b.Contains(x, y); }))
+                d.picture.bgra[i] = (Faded(reference.bgra[i]) & 0xFFFF00) | 0xFF;
+            else
+                Tally(d, x, y, actual.bgra[i], reference.bgra[i], tolerance);
         }
     return d;
+}
+
+Pixels BlockOf(const Pixels& p, const Box& b) {
+    Pixels block;
+    block.width = b.w;
+    block.height = b.h;
+    for (int y = b.y; y < b.y + b.h; ++y) {
+        const auto row = p.bgra.begin() + static_cast<ptrdiff_t>(y) * p.width + b.x;
+        block.bgra.insert(block.bgra.end(), row, row + b.w);
+    }
+    return block;
+}
+
+int CountDiffering(const Pixels& a, const Pixels& b, int tolerance) {
+    int n = 0;
+    for (size_t i = 0; i < a.bgra.size(); ++i) n += !Near(a.bgra[i], b.bgra[i], tolerance);
+    return n;
+}
+
+// The animated box of `actual` against the one of its pictures it is nearest to, added
+// to the comparison `d` that left the box out.
+void CompareAnimated(Difference& d, const Pixels& actual, const Box& box,
+                     const std::vector<Pixels>& pictures, int tolerance) {
+    if (d.sizeDiffers || pictures.empty()) return;
+    const Pixels shown = BlockOf(actual, box);
+    const Pixels* nearest = &pictures[0];
+    int fewest = INT_MAX;
+    for (const Pixels& picture : pictures) {
+        const int n = CountDiffering(shown, picture, tolerance);
+        if (n < fewest) {
+            fewest = n;
+            nearest = &picture;
+        }
+    }
+    for (int y = 0; y < box.h; ++y)
+        for (int x = 0; x < box.w; ++x) {
+            const size_t i = static_cast<size_t>(y) * box.w + x;
+            Tally(d, box.x + x, box.y + y, shown.bgra[i], nearest->bgra[i], tolerance);
+        }
+}
+
+// The pictures of an animation, one below the other, in a stable order (by brightness:
+// the frame's opacity, the caution hidden or shown).
+Pixels Stacked(std::vector<Pixels> pictures) {
+    auto brightness = [](const Pixels& p) {
+        uint64_t sum = 0;
+        for (uint32_t c : p.bgra) sum += (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF);
+        return sum;
+    };
+    std::sort(pictures.begin(), pictures.end(),
+              [&](const Pixels& a, const Pixels& b) { return brightness(a) < brightness(b); });
+    Pixels stacked;
+    stacked.width = pictures.empty() ? 0 : pictures[0].width;
+    for (const Pixels& p : pictures) {
+        stacked.height += p.height;
+        stacked.bgra.insert(stacked.bgra.end(), p.bgra.begin(), p.bgra.end());
+    }
+    return stacked;
+}
+
+// The pictures of an animation, stacked; false when they are not its number of
+// pictures of its box.
+bool Unstacked(const Pixels& stacked, const Animation& a, std::vector<Pixels>* out) {
+    if (stacked.width != a.box.w || stacked.height != a.box.h * a.pictures) return false;
+    out->clear();
+    for (int k = 0; k < a.pictures; ++k)
+        out->push_back(BlockOf(stacked, {0, a.box.h * k, a.box.w, a.box.h}));
+    return true;
+}
+
+bool LoadAnimation(const std::wstring& path, const Animation& a, std::vector<Pixels>* out) {
+    Pixels stacked;
+    return LoadPng(path, &stacked) && Unstacked(stacked, a, out);
+}
+
+// Writes a state's picture, or an animation's pictures, where the build keeps them: in
+// the file both builds share, or in the 32-bit build in its own file where the shared
+// one does not hold (`holds` tells), removing an own file that the shared one makes
+// needless.
+bool WriteReference(const PageState& s, const Animation* a, const Pixels& picture,
+                    const std::function<bool(const Pixels& shared)>& holds) {
+    std::wstring path = SharedPath(s, a);
+    Pixels shared;
+    if (!OwnPath(s, a).empty() && LoadPng(path, &shared)) {
+        if (holds(shared)) {
+            DeleteFileW(OwnPath(s, a).c_str());
+            printf("the shared %ls holds\n", path.c_str());
+            return true;
+        }
+        path = OwnPath(s, a);
+        const std::wstring own = std::wstring(QUORVEL_REFERENCE_DIR) + L"/i686";
+        CreateDirectoryW(own.c_str(), nullptr);
+        CreateDirectoryW((own + L"/" + Wide(s.product)).c_str(), nullptr);
+    }
+    if (!e2e::SavePng(picture, path)) return false;
+    printf("wrote %ls\n", path.c_str());
+    return true;
+}
+
+// The pictures an animated box shows, watched for three seconds at least and until each
+// of them has been seen twice (a capture made while the program draws might catch a
+// picture that is never shown for long). False, with the reason, when the box did not
+// show its number of pictures within 20 seconds.
+bool WatchAnimation(HWND window, const Animation& a, std::vector<Pixels>* out, std::string* why) {
+    struct Seen {
+        Pixels block;
+        int times;
+    };
+    std::vector<Seen> seen;
+    auto shownTwice = [&] {
+        return std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.times >= 2; });
+    };
+    const ULONGLONG start = GetTickCount64();
+    e2e::WaitFor(
+        [&] {
+            Pixels p;
+            if (!e2e::CaptureClient(window, &p)) return false;
+            const Pixels block = BlockOf(p, a.box);
+            auto it = std::find_if(seen.begin(), seen.end(),
+                                   [&](const Seen& s) { return s.block.bgra == block.bgra; });
+            if (it == seen.end())
+                seen.push_back({block, 1});
+            else
+                ++it->times;
+            return GetTickCount64() - start >= 3000 && shownTwice() >= a.pictures;
+        },
+        20000, 10);
+    out->clear();
+    for (const Seen& s : seen)
+        if (s.times >= 2) out->push_back(s.block);
+    if (static_cast<int>(out->size()) == a.pictures) return true;
+    *why = std::string(a.name) + " showed " + std::to_string(out->size()) +
+           " pictures (each seen twice), not " + std::to_string(a.pictures);
+    return false;
 }
 
 bool WritingReferences() {
@@ -465,7 +624,9 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
     }
     HWND window = scene.Window();
 
-    std::vector<Box> ignored = state.animated;
+    std::vector<Box> animatedBoxes;
+    for (const Animation& a : state.animated) animatedBoxes.push_back(a.box);
+    std::vector<Box> ignored = animatedBoxes;
     if (g_seamsUnpainted) {
         const std::vector<Box> seams = SeamsOf(state.stretched, state.program == Utility::Tkv ? 2 : 5);
         ignored.insert(ignored.end(), seams.begin(), seams.end());
@@ -481,7 +642,7 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
         ASSERT_TRUE(e2e::WaitFor(
             [&] {
                 if (!e2e::CaptureClient(window, &p)) return false;
-                change = Compare(p, last, state.animated, 0);
+                change = Compare(p, last, animatedBoxes, 0);
                 same = !change.sizeDiffers && change.count == 0 ? same + 1 : 0;
                 last = p;
                 return same >= 5;
@@ -490,23 +651,24 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
             << "the page never settled: " << change.count << " pixels changed within x "
             << change.bounds.left << " to " << change.bounds.right << ", y " << change.bounds.top
             << " to " << change.bounds.bottom;
-        // The 32-bit build writes its own picture only where the shared one does not hold.
-        Pixels shared;
-        std::wstring path = SharedPath(state);
-        if (!OwnPath(state).empty() && LoadPng(path, &shared)) {
+        ASSERT_TRUE(WriteReference(state, nullptr, last, [&](const Pixels& shared) {
             const Difference d = Compare(last, shared, ignored, kTolerance);
-            if (!d.sizeDiffers && d.count == 0) {
-                DeleteFileW(OwnPath(state).c_str());
-                printf("the shared %ls holds\n", path.c_str());
-                scene.ReleaseAway();
-                return;
-            }
-            path = OwnPath(state);
-            CreateDirectoryW((std::wstring(QUORVEL_REFERENCE_DIR) + L"/i686").c_str(), nullptr);
-            CreateDirectoryW((std::wstring(QUORVEL_REFERENCE_DIR) + L"/i686/" + Wide(state.product)).c_str(), nullptr);
+            return !d.sizeDiffers && d.count == 0;
+        }));
+        for (const Animation& a : state.animated) {
+            std::vector<Pixels> pictures;
+            std::string why;
+            ASSERT_TRUE(WatchAnimation(window, a, &pictures, &why)) << why;
+            ASSERT_TRUE(WriteReference(state, &a, Stacked(pictures), [&](const Pixels& stacked) {
+                std::vector<Pixels> shared;
+                if (!Unstacked(stacked, a, &shared)) return false;
+                return std::all_of(pictures.begin(), pictures.end(), [&](const Pixels& p) {
+                    return std::any_of(shared.begin(), shared.end(), [&](const Pixels& q) {
+                        return CountDiffering(p, q, kTolerance) == 0;
+                    });
+                });
+            }));
         }
-        ASSERT_TRUE(e2e::SavePng(last, path));
-        printf("wrote %ls\n", path.c_str());
         scene.ReleaseAway();
         return;
     }
@@ -515,6 +677,15 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
     ASSERT_TRUE(LoadPng(ReferencePath(state), &reference))
         << "no reference picture " << std::string(name.begin(), name.end())
         << " (scripts/update-references.sh makes it)";
+    std::vector<std::vector<Pixels>> animations;
+    for (const Animation& a : state.animated) {
+        animations.emplace_back();
+        const std::wstring path = ReferencePath(state, &a);
+        ASSERT_TRUE(LoadAnimation(path, a, &animations.back()))
+            << "no pictures of its " << a.name << " (" << a.pictures << " of " << a.box.w << " x "
+            << a.box.h << ") in " << std::string(path.begin(), path.end())
+            << " (scripts/update-references.sh makes them)";
+    }
     // The page is compared until it matches or four seconds have passed: what it reads
     // at its start (the driver files, the mixer) may show a moment after its first paint.
     Pixels actual;
@@ -523,6 +694,8 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
         [&] {
             if (!e2e::CaptureClient(window, &actual)) return false;
             d = Compare(actual, reference, ignored, kTolerance);
+            for (size_t k = 0; k < state.animated.size(); ++k)
+                CompareAnimated(d, actual, state.animated[k].box, animations[k], kTolerance);
             return !d.sizeDiffers && d.count == 0;
         },
         4000, 100);
