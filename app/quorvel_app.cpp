@@ -8,6 +8,7 @@
 
 #include "app/product.h"
 #include "app/quorvel_dlg.h"
+#include "skin/kept_check.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ BOOL CQuorvelApp::InitInstance() {
         return FALSE;
     }
 
+    // Which primitives keep their draws is found before the first paint.
+    CheckKeptDraws();
     {
         CQuorvelDlg dlg(nullptr);
         m_pMainWnd = &dlg;
