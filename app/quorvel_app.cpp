@@ -9,6 +9,7 @@
 #include "app/product.h"
 #include "app/quorvel_dlg.h"
 #include "resources/resource_ids.h"
+#include "skin/kept_check.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ BOOL CQuorvelApp::InitInstance() {
         return FALSE;
     }
 
+    // Which primitives keep their draws is found before the first paint.
+    CheckKeptDraws();
     {
         CQuorvelDlg dlg(nullptr);
         m_pMainWnd = &dlg;

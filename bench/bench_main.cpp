@@ -87,15 +87,19 @@ int wmain(int argc, wchar_t** argv) {
     bool startupOnly = argc > 1 && wcscmp(argv[1], L"--startup") == 0;
 
     if (startupOnly) {
+        // As the program does: the check before the window and its first paint.
+        CheckKeptDraws();
         BenchDlg dlg(true);
         theApp.m_pMainWnd = &dlg;
         dlg.DoModal();
-        printf("%.1f\n", dlg.m_firstPaintMs);
+        printf("%.1f %.3f\n", dlg.m_firstPaintMs, CheckKeptDraws().milliseconds);
         return 0;
     }
 
-    const Stats start = TimeStartups(argv[0], 15);
+    Stats check;
+    const Stats start = TimeStartups(argv[0], 15, &check);
 
+    CheckKeptDraws();
     BenchDlg dlg(false);
     theApp.m_pMainWnd = &dlg;
     dlg.DoModal();
@@ -119,6 +123,8 @@ int wmain(int argc, wchar_t** argv) {
     PrintRatio("  About page over the floor", dlg.m_about, floor);
     PrintTimes("drag step of the buffer knob", dlg.m_drag, "8ms");
     PrintTimes("start-up to first completed paint", start, "500ms");
+    PrintTimes("  of it the start-up check of the kept draws", check, "few ms");
+    PrintKeptDrawFallBacks();
     PrintPercent("CPU while idle for 10 s (timer 1 running)", dlg.m_idleCpuPercent, "<1%");
     PrintMemory();
     printf("%-48s %8.1fKB\n", "bytes held by text bitmaps", dlg.m_textBitmapBytes / 1024.0);

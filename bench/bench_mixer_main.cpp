@@ -104,16 +104,21 @@ int wmain(int argc, wchar_t** argv) {
     SetEnvironmentVariableW(sim::kInstanceVariable, kInstance);  // the children's too
 
     if (argc > 1 && wcscmp(argv[1], L"--startup") == 0) {
+        // As the program does: the check before the window and its first paint.
+        CheckKeptDraws();
         BenchDlg dlg(true);
         theApp.m_pMainWnd = &dlg;
         dlg.DoModal();
-        if (dlg.m_nSetupLibState == 0) printf("%.1f\n", dlg.m_firstPaintMs);
+        if (dlg.m_nSetupLibState == 0)
+            printf("%.1f %.3f\n", dlg.m_firstPaintMs, CheckKeptDraws().milliseconds);
         return 0;
     }
 
     ResetBenchMixer();
-    const Stats start = TimeStartups(argv[0], kStartups);
+    Stats check;
+    const Stats start = TimeStartups(argv[0], kStartups, &check);
 
+    CheckKeptDraws();
     BenchDlg dlg(false);
     theApp.m_pMainWnd = &dlg;
     dlg.DoModal();
@@ -157,6 +162,8 @@ int wmain(int argc, wchar_t** argv) {
     PrintTimes("press on a pull-down to its list painted", dlg.m_click, "-");
     PrintTimes("mixer-side change to the new label painted", dlg.m_report, "-");
     PrintTimes("start-up to first completed paint", start, "500ms");
+    PrintTimes("  of it the start-up check of the kept draws", check, "few ms");
+    PrintKeptDrawFallBacks();
     PrintPercent("CPU while idle for 10 s (MIXER INPUT, timers)", dlg.m_idleCpuPercent, "<1%");
     PrintMemory();
     return 0;

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "skin/kept_check.h"
+
 // Milliseconds on the performance counter.
 inline double NowMs() {
     static const LARGE_INTEGER freq = [] {
@@ -70,12 +72,13 @@ inline double CpuMs() {
     return static_cast<double>(FileTimeTicks(kernel) + FileTimeTicks(user)) / 10000.0;
 }
 
-// Runs this program again with --startup and reads the milliseconds it prints; -1 when
-// it could not run or printed none.
-inline double RunStartup(const wchar_t* self) {
+// Runs this program again with --startup and reads the numbers it prints (the
+// milliseconds to its first completed paint, then what the start-up check of the kept
+// draws took); none when it could not run or printed none.
+inline std::vector<double> RunStartup(const wchar_t* self) {
     SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return {};
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW si{};
     si.cb = sizeof(si);
@@ -89,7 +92,7 @@ inline double RunStartup(const wchar_t* self) {
     CloseHandle(writeEnd);
     if (!ok) {
         CloseHandle(readEnd);
-        return -1;
+        return {};
     }
     std::string out;
     char buf[256];
@@ -99,16 +102,27 @@ inline double RunStartup(const wchar_t* self) {
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
     CloseHandle(readEnd);
-    return out.empty() ? -1 : atof(out.c_str());
+    std::vector<double> numbers;
+    const char* p = out.c_str();
+    for (char* end = nullptr;; p = end) {
+        const double v = strtod(p, &end);
+        if (end == p) break;
+        numbers.push_back(v);
+    }
+    return numbers;
 }
 
 // `count` start-ups, each in a child process; those that printed no time are left out.
-inline Stats TimeStartups(const wchar_t* self, int count) {
-    std::vector<double> startups;
+// What the start-up check of the kept draws took in each goes into `check`.
+inline Stats TimeStartups(const wchar_t* self, int count, Stats* check = nullptr) {
+    std::vector<double> startups, checks;
     for (int i = 0; i < count; ++i) {
-        const double ms = RunStartup(self);
-        if (ms >= 0) startups.push_back(ms);
+        const std::vector<double> figures = RunStartup(self);
+        if (figures.empty()) continue;
+        startups.push_back(figures[0]);
+        if (figures.size() > 1) checks.push_back(figures[1]);
     }
+    if (check) *check = Stats::Of(checks);
     return Stats::Of(startups);
 }
 
@@ -140,6 +154,18 @@ inline void PrintTimes(const char* what, const Stats& s, const char* target) {
 inline void PrintRatio(const char* what, const Stats& page, const Stats& floor) {
     const double ratio = floor.median > 0 ? page.median / floor.median : 0;
     printf("%-48s %9.2fx %10s %10s\n", what, ratio, "", "1.5x");
+}
+
+// Which primitives the start-up check of the kept draws sent to their direct draws.
+inline void PrintKeptDrawFallBacks() {
+    const KeptDrawCheck& check = CheckKeptDraws();
+    std::string fellBack;
+    for (int p = 0; p < KeptPrimitiveCount; ++p)
+        if (check.direct[p])
+            fellBack += std::string(fellBack.empty() ? "" : ", ") + KeptPrimitiveName(p);
+    if (!check.keeping) fellBack = "all (QUORVEL_KEPT_DRAWS=off)";
+    printf("%-48s %21s %10s\n", "primitives drawing directly after the check",
+           fellBack.empty() ? "none" : fellBack.c_str(), "none");
 }
 
 inline void PrintPercent(const char* what, double percent, const char* target) {

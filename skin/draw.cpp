@@ -4,6 +4,8 @@
 #include <gdiplus.h>
 
 #include "skin/gdiplus_context.h"
+#include "skin/kept_calls.h"
+#include "skin/kept_check.h"
 #include "skin/kept_draw.h"
 #include "skin/skin_bitmap.h"
 #include "skin/text_bitmap.h"
@@ -24,9 +26,9 @@ void SetOpacity(ImageAttributes& attributes, int percent) {
 
 // Every rectangle here has whole-pixel values, so the integer call draws exactly what
 // the float one would.
-void DrawImageRect(Graphics& g, Image* image, int dx, int dy, int dw, int dh, int sx, int sy,
-                   int sw, int sh, ImageAttributes* attributes) {
-    g.DrawImage(image, Rect(dx, dy, dw, dh), sx, sy, sw, sh, UnitPixel, attributes);
+Status DrawImageRect(Graphics& g, Image* image, int dx, int dy, int dw, int dh, int sx, int sy,
+                     int sw, int sh, ImageAttributes* attributes) {
+    return g.DrawImage(image, Rect(dx, dy, dw, dh), sx, sy, sw, sh, UnitPixel, attributes);
 }
 
 // The stretching primitives take the image less its last column (row), so that a
@@ -43,23 +45,28 @@ Font* FontOf(int fontFlag) {
     return fontFlag ? g_gdiplusContext.m_pUiFont : g_gdiplusContext.m_pArialFont;
 }
 
-// The primitives whose draws are kept.
-enum KeptPrimitive { KeptOpacity, KeptStretchH, KeptStretchV, KeptStretchHAlpha, KeptText,
-                     KeptTextFramed };
+bool Keeps(int primitive) { return !CheckKeptDraws().direct[primitive]; }
 
-// The draw into (x, y, w, h): the kept one blended, made at the first paint that needs
-// it; where the picture keeps no draws, or this one cannot be kept, `draw` draws
-// straight onto the target. `placed` as KeptDraw::Make takes it.
-void DrawKept(HDC dc, KeptDraws* kept, int primitive, int percent, int x, int y, int w, int h,
-              bool placed, const KeptDraw::Draw& draw) {
-    if (kept) {
-        const KeptDrawKey key = {primitive, placed ? x : 0, placed ? y : 0, w, h, percent};
-        if (const KeptDraw* made = kept->Get(key, x, y, w, h, placed, draw)) {
-            made->BlendOnto(dc, x, y);
+KeptDrawTally g_tally;
+
+// The draw into the call's rectangle: the kept one blended, made at the first paint
+// that needs it; where the picture keeps no draws, where the start-up check found that
+// this primitive's kept draws differ from its direct ones, or where this draw cannot be
+// kept, the call draws straight onto the target.
+void DrawKept(HDC dc, KeptDraws* kept, const KeptCall& call) {
+    if (kept && Keeps(call.primitive)) {
+        const KeptDrawKey key = {call.primitive, call.placed ? call.x : 0,
+                                 call.placed ? call.y : 0, call.w, call.h, call.percent};
+        if (const KeptDraw* made =
+                kept->Get(key, call.x, call.y, call.w, call.h, call.placed, call.draw)) {
+            made->BlendOnto(dc, call.x, call.y);
+            ++g_tally.blended[call.primitive];
             return;
         }
     }
-    draw(dc, x, y);
+    if (kept) ++g_tally.direct[call.primitive];
+    Graphics g(dc);
+    call.draw(g, call.x, call.y);
 }
 
 KeptDraws* KeptOf(Bitmap* image) {
@@ -67,14 +74,95 @@ KeptDraws* KeptOf(Bitmap* image) {
     return skin ? skin->Kept() : nullptr;
 }
 
+// GDI+ takes the GDI bitmap as opaque RGB; its inner region (the 8-pixel margin left
+// out) is reduced into (x, y, w, h).
+Status DrawTextPicture(Graphics& g, HBITMAP textBitmap, int x, int y, int w, int h,
+                       ImageAttributes* attributes) {
+    Bitmap bitmap(textBitmap, nullptr);
+    if (bitmap.GetLastStatus() != Ok) return bitmap.GetLastStatus();
+    g.SetInterpolationMode(InterpolationModeHighQualityBilinear);
+    const int W = bitmap.GetWidth(), H = bitmap.GetHeight();
+    return DrawImageRect(g, &bitmap, x, y, w, h, 8, 8, W - 16, H - 16, attributes);
+}
+
+Status DrawTextPictureFramed(Graphics& g, HBITMAP textBitmap, int x, int y, int w, int h,
+                             int percent) {
+    ImageAttributes attributes;
+    SetOpacity(attributes, percent);
+    const Status drawn = DrawTextPicture(g, textBitmap, x, y, w, h, &attributes);
+    g.SetInterpolationMode(InterpolationModeDefault);
+    Pen pen(Color(0xF2606060), 1.0f);
+    const Status framed = g.DrawRectangle(&pen, Rect(x - 1, y - 1, w + 1, h + 1));
+    return drawn != Ok ? drawn : framed;
+}
+
 }  // namespace
+
+const KeptDrawTally& KeptDrawsTally() { return g_tally; }
+
+// Unscaled, the draw samples nothing: one kept draw serves every place.
+KeptCall SkinImageCall(Bitmap* image, int x, int y, int percent) {
+    const int W = image->GetWidth(), H = image->GetHeight();
+    return {KeptImage, percent, x, y, W, H, false, [=](Graphics& g, int tx, int ty) {
+                ImageAttributes attributes;
+                SetOpacity(attributes, percent);
+                return DrawImageRect(g, image, tx, ty, W, H, 0, 0, W, H, &attributes);
+            }};
+}
+
+// A scaled image is sampled by where its destination lies (this Wine leaves the first
+// column out of some places): its draws are kept where they lie.
+KeptCall StretchHCall(Bitmap* image, int x, int y, int w) {
+    const int W = image->GetWidth(), H = image->GetHeight();
+    return {KeptStretchH, 100, x, y, w, H, true, [=](Graphics& g, int tx, int ty) {
+                SampleWholePixels(g);
+                return DrawImageRect(g, image, tx, ty, w, H, 0, 0, W - 1, H, nullptr);
+            }};
+}
+
+KeptCall StretchVCall(Bitmap* image, int x, int y, int h) {
+    const int W = image->GetWidth(), H = image->GetHeight();
+    return {KeptStretchV, 100, x, y, W, h, true, [=](Graphics& g, int tx, int ty) {
+                SampleWholePixels(g);
+                return DrawImageRect(g, image, tx, ty, W, h, 0, 0, W, H - 1, nullptr);
+            }};
+}
+
+KeptCall StretchHAlphaCall(Bitmap* image, int x, int y, int w, int percent) {
+    const int W = image->GetWidth(), H = image->GetHeight();
+    return {KeptStretchHAlpha, percent, x, y, w, H, true, [=](Graphics& g, int tx, int ty) {
+                ImageAttributes attributes;
+                SetOpacity(attributes, percent);
+                SampleWholePixels(g);
+                return DrawImageRect(g, image, tx, ty, w, H, 0, 0, W - 1, H, &attributes);
+            }};
+}
+
+// A dialog's text bitmap: the draw of its picture is kept where it lies (the
+// resampling depends on where the destination lies, not only on its size).
+KeptCall TextCall(HBITMAP picture, int x, int y, int w, int h) {
+    return {KeptText, 100, x, y, w, h, true, [=](Graphics& g, int tx, int ty) {
+                return DrawTextPicture(g, picture, tx, ty, w, h, nullptr);
+            }};
+}
+
+// The outline lies just outside the picture's rectangle and is kept with it.
+KeptCall TextFramedCall(HBITMAP picture, int x, int y, int w, int h, int percent) {
+    return {KeptTextFramed, percent, x - 1, y - 1, w + 2, h + 2, true,
+            [=](Graphics& g, int tx, int ty) {
+                return DrawTextPictureFramed(g, picture, tx + 1, ty + 1, w, h, percent);
+            }};
+}
 
 void DrawSkinImage(HDC dc, Bitmap* image, int x, int y) {
     if (!image) return;
-    // At full opacity the draw puts down what this one does, in premultiplied pixels
-    // that can be kept for any pixel format (this one copies an opaque image without
-    // alpha).
-    if (KeptOf(image)) return DrawSkinImageAlpha(dc, image, x, y, 100);
+    // At full opacity the kept draw puts down what this one does, in premultiplied
+    // pixels that can be kept for any pixel format (this one copies an opaque image
+    // without alpha).
+    if (KeptOf(image)) {
+        if (Keeps(KeptImage)) return DrawSkinImageAlpha(dc, image, x, y, 100);
+        ++g_tally.direct[KeptImage];
+    }
     Graphics g(dc);
     const int W = image->GetWidth(), H = image->GetHeight();
     g.DrawImage(image, Rect(x, y, W, H), 0, 0, W, H, UnitPixel);
@@ -88,99 +176,43 @@ void DrawSkinImageInRect(HDC dc, Bitmap* image, int x, int y, int w, int h) {
     DrawImageRect(g, image, x, y, w, h, 0, 0, W - 1, H, nullptr);
 }
 
-// A scaled image is sampled by where its destination lies (this Wine leaves the first
-// column out of some places): its draws are kept where they lie.
 void DrawSkinImageStretchH(HDC dc, Bitmap* image, int x, int y, int w) {
-    if (!image) return;
-    const int W = image->GetWidth(), H = image->GetHeight();
-    DrawKept(dc, KeptOf(image), KeptStretchH, 100, x, y, w, H, true, [&](HDC target, int tx, int ty) {
-        Graphics g(target);
-        SampleWholePixels(g);
-        DrawImageRect(g, image, tx, ty, w, H, 0, 0, W - 1, H, nullptr);
-    });
+    if (image) DrawKept(dc, KeptOf(image), StretchHCall(image, x, y, w));
 }
 
 void DrawSkinImageStretchV(HDC dc, Bitmap* image, int x, int y, int h) {
-    if (!image) return;
-    const int W = image->GetWidth(), H = image->GetHeight();
-    DrawKept(dc, KeptOf(image), KeptStretchV, 100, x, y, W, h, true, [&](HDC target, int tx, int ty) {
-        Graphics g(target);
-        SampleWholePixels(g);
-        DrawImageRect(g, image, tx, ty, W, h, 0, 0, W, H - 1, nullptr);
-    });
+    if (image) DrawKept(dc, KeptOf(image), StretchVCall(image, x, y, h));
 }
 
-// Unscaled, the draw samples nothing: one kept draw serves every place.
 void DrawSkinImageAlpha(HDC dc, Bitmap* image, int x, int y, int percent) {
-    if (!image) return;
-    const int W = image->GetWidth(), H = image->GetHeight();
-    DrawKept(dc, KeptOf(image), KeptOpacity, percent, x, y, W, H, false, [&](HDC target, int tx, int ty) {
-        Graphics g(target);
-        ImageAttributes attributes;
-        SetOpacity(attributes, percent);
-        DrawImageRect(g, image, tx, ty, W, H, 0, 0, W, H, &attributes);
-    });
+    if (image) DrawKept(dc, KeptOf(image), SkinImageCall(image, x, y, percent));
 }
 
 void DrawSkinImageStretchHAlpha(HDC dc, Bitmap* image, int x, int y, int w, int percent) {
-    if (!image) return;
-    const int W = image->GetWidth(), H = image->GetHeight();
-    DrawKept(dc, KeptOf(image), KeptStretchHAlpha, percent, x, y, w, H, true,
-             [&](HDC target, int tx, int ty) {
-                 Graphics g(target);
-                 ImageAttributes attributes;
-                 SetOpacity(attributes, percent);
-                 SampleWholePixels(g);
-                 DrawImageRect(g, image, tx, ty, w, H, 0, 0, W - 1, H, &attributes);
-             });
+    if (image) DrawKept(dc, KeptOf(image), StretchHAlphaCall(image, x, y, w, percent));
 }
 
 void DrawTextBitmap(HDC dc, HBITMAP textBitmap, int x, int y, int w, int h) {
     if (!textBitmap) return;  // never rendered
-    // GDI+ takes the GDI bitmap as opaque RGB.
-    Bitmap bitmap(textBitmap, nullptr);
-    {
-        Graphics g(dc);
-        g.SetInterpolationMode(InterpolationModeHighQualityBilinear);
-        const int W = bitmap.GetWidth(), H = bitmap.GetHeight();
-        DrawImageRect(g, &bitmap, x, y, w, h, 8, 8, W - 16, H - 16, nullptr);
-    }
+    Graphics g(dc);
+    DrawTextPicture(g, textBitmap, x, y, w, h, nullptr);
 }
 
 void DrawTextBitmapFramed(HDC dc, HBITMAP textBitmap, int x, int y, int w, int h, int percent) {
     if (!textBitmap) return;  // never rendered
-    // GDI+ takes the GDI bitmap as opaque RGB.
-    Bitmap bitmap(textBitmap, nullptr);
-    {
-        Graphics g(dc);
-        ImageAttributes attributes;
-        SetOpacity(attributes, percent);
-        g.SetInterpolationMode(InterpolationModeHighQualityBilinear);
-        const int W = bitmap.GetWidth(), H = bitmap.GetHeight();
-        DrawImageRect(g, &bitmap, x, y, w, h, 8, 8, W - 16, H - 16, &attributes);
-        g.SetInterpolationMode(InterpolationModeDefault);
-        Pen pen(Color(0xF2606060), 1.0f);
-        g.DrawRectangle(&pen, Rect(x - 1, y - 1, w + 1, h + 1));
-    }
+    Graphics g(dc);
+    DrawTextPictureFramed(g, textBitmap, x, y, w, h, percent);
 }
 
-// A dialog's text bitmap: the draw of its picture is kept where it lies (the
-// resampling depends on where the destination lies, not only on its size) and blended
-// at every paint.
 void DrawTextBitmap(HDC dc, const TextBitmap& textBitmap, int x, int y, int w, int h) {
     const auto picture = static_cast<HBITMAP>(textBitmap.GetSafeHandle());
-    DrawKept(dc, textBitmap.Kept(), KeptText, 100, x, y, w, h, true,
-             [&](HDC target, int tx, int ty) { DrawTextBitmap(target, picture, tx, ty, w, h); });
+    if (picture) DrawKept(dc, textBitmap.Kept(), TextCall(picture, x, y, w, h));
 }
 
-// The outline lies just outside the picture's rectangle and is kept with it.
 void DrawTextBitmapFramed(HDC dc, const TextBitmap& textBitmap, int x, int y, int w, int h,
                           int percent) {
     const auto picture = static_cast<HBITMAP>(textBitmap.GetSafeHandle());
-    DrawKept(dc, textBitmap.Kept(), KeptTextFramed, percent, x - 1, y - 1, w + 2, h + 2, true,
-             [&](HDC target, int tx, int ty) {
-                 DrawTextBitmapFramed(target, picture, tx + 1, ty + 1, w, h, percent);
-             });
+    if (picture) DrawKept(dc, textBitmap.Kept(), TextFramedCall(picture, x, y, w, h, percent));
 }
 
 void DrawGdipTextCentered(HDC dc, const wchar_t* text, BYTE grey, int x, int y, int width,

@@ -1,8 +1,9 @@
 // The drawing primitives every painter uses. Each draws with GDI+ on the device
 // context and frees everything it made before it returns; but what it draws of a skin
 // image from LoadSkinImage or of a dialog's text bitmap it draws once, keeps, and
-// blends at the later calls (skin/kept_draw.h), pixel for pixel the same. A null image
-// draws nothing.
+// blends at the later calls (skin/kept_draw.h), pixel for pixel the same, unless the
+// start-up check (skin/kept_check.h) found that this primitive's kept draws differ from
+// its direct ones. A null image draws nothing.
 #pragma once
 
 #include <windows.h>

@@ -6,8 +6,56 @@
 
 namespace {
 
-// A memory context with a bitmap selected into it while it lives: kept pixels are
-// drawn into and put down from one only for that long, so a kept draw holds no context.
+using Gdiplus::Status;
+
+// A GDI+ bitmap in premultiplied ARGB over transparent pixels of our own: a draw there
+// gets the alpha GDI+ defines for that format, whichever GDI+ it is.
+class Surface {
+public:
+    Surface(int w, int h)
+        : m_pixels(static_cast<size_t>(w) * h, 0),
+          m_bitmap(w, h, w * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(m_pixels.data())) {}
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    Status Draw(const KeptDraw::Draw& draw, int x, int y) {
+        if (m_bitmap.GetLastStatus() != Gdiplus::Ok) return m_bitmap.GetLastStatus();
+        Gdiplus::Graphics g(&m_bitmap);
+        if (g.GetLastStatus() != Gdiplus::Ok) return g.GetLastStatus();
+        return draw(g, x, y);
+    }
+
+    // The premultiplied pixels of (x, y, w, h), row after row, into `out`.
+    bool Read(int x, int y, int w, int h, uint32_t* out) {
+        Gdiplus::Rect rect(x, y, w, h);
+        Gdiplus::BitmapData data{};
+        if (m_bitmap.LockBits(&rect, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) !=
+            Gdiplus::Ok)
+            return false;
+        for (int row = 0; row < h; ++row)
+            memcpy(out + static_cast<size_t>(row) * w,
+                   static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(row) * data.Stride,
+                   sizeof(uint32_t) * w);
+        m_bitmap.UnlockBits(&data);
+        return true;
+    }
+
+private:
+    std::vector<uint32_t> m_pixels;  // the bitmap's own rows, for as long as it lives
+    Gdiplus::Bitmap m_bitmap;
+};
+
+// The draw into (x, y, w, h) of a transparent surface of `sw` x `sh`, read back.
+bool DrawOn(int sw, int sh, int x, int y, int w, int h, const KeptDraw::Draw& draw,
+            std::vector<uint32_t>* out) {
+    Surface surface(sw, sh);
+    if (surface.Draw(draw, x, y) != Gdiplus::Ok) return false;
+    out->resize(static_cast<size_t>(w) * h);
+    return surface.Read(x, y, w, h, out->data());
+}
+
+// A selected bitmap in a memory context while it lives: kept pixels are put down from
+// one only for that long, so a kept draw holds no context.
 class Selected {
 public:
     explicit Selected(HBITMAP bitmap)
@@ -28,106 +76,72 @@ private:
 
 }  // namespace
 
-bool KeptDraw::Create(int w, int h) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!m_bitmap || !bits) return false;
-    m_bits = static_cast<uint32_t*>(bits);
-    memset(m_bits, 0, sizeof(uint32_t) * w * h);  // transparent
-    m_w = w;
-    m_h = h;
-    return true;
-}
-
 KeptDraw::~KeptDraw() {
     if (m_bitmap) DeleteObject(m_bitmap);
 }
 
+// The draw is made on a transparent premultiplied bitmap: what it leaves there is what
+// GDI+ blends onto a target at every paint, each pixel with the alpha the draw gave it.
 std::unique_ptr<KeptDraw> KeptDraw::Make(int x, int y, int w, int h, bool placed,
                                          const Draw& draw) {
     if (w <= 0 || h <= 0) return nullptr;
-    std::unique_ptr<KeptDraw> kept(new KeptDraw);
-    if (!kept->Create(w, h)) return nullptr;
-    if (!placed) {
-        Selected target(kept->m_bitmap);
-        if (!target.dc()) return nullptr;
-        draw(target.dc(), 0, 0);
-        GdiFlush();
-        return Trimmed(std::move(kept));
-    }
-    if (x < 0 || y < 0) return nullptr;
-    // The draw on a surface where its destination lies as on the target; then only the
-    // destination's rows are kept.
-    KeptDraw surface;
-    if (!surface.Create(x + w, y + h)) return nullptr;
-    {
-        Selected target(surface.m_bitmap);
-        if (!target.dc()) return nullptr;
-        draw(target.dc(), x, y);
-        GdiFlush();
-    }
-    for (int row = 0; row < h; ++row)
-        memcpy(kept->m_bits + row * w, surface.m_bits + (y + row) * (x + w) + x,
-               sizeof(uint32_t) * w);
-    return Trimmed(std::move(kept));
-}
+    if (placed && (x < 0 || y < 0)) return nullptr;
+    // A placed draw is made where its destination lies on the target; only the
+    // destination's pixels are kept.
+    const int ox = placed ? x : 0, oy = placed ? y : 0;
+    const int sw = ox + w, sh = oy + h;
+    std::vector<uint32_t> pixels;
+    if (!DrawOn(sw, sh, ox, oy, w, h, draw, &pixels)) return nullptr;
 
-// Only the smallest rectangle holding every pixel the draw touched is kept, and copied
-// rather than blended when all of it is opaque: blending a transparent premultiplied
-// pixel leaves the target's as it was, and an opaque one replaces it, so the target
-// ends the same either way.
-std::unique_ptr<KeptDraw> KeptDraw::Trimmed(std::unique_ptr<KeptDraw> full) {
-    const int w = full->m_w, h = full->m_h;
+    // Only the smallest rectangle holding every pixel the draw put down is kept.
     int left = w, top = h, right = -1, bottom = -1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (full->m_bits[y * w + x]) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0) return std::unique_ptr<KeptDraw>(new KeptDraw);  // nothing to put down
     bool opaque = true;
-    for (int y = top; y <= bottom && opaque; ++y)
-        for (int x = left; x <= right; ++x)
-            if ((full->m_bits[y * w + x] >> 24) != 0xFF) {
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            const uint32_t p = pixels[static_cast<size_t>(row) * w + col];
+            if (!p) continue;
+            left = std::min(left, col);
+            right = std::max(right, col);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
+    if (right < 0) return nullptr;  // nothing put down: nothing to keep
+    for (int row = top; row <= bottom && opaque; ++row)
+        for (int col = left; col <= right; ++col)
+            if ((pixels[static_cast<size_t>(row) * w + col] >> 24) != 0xFF) {
                 opaque = false;
                 break;
             }
-    std::unique_ptr<KeptDraw> kept = std::move(full);
-    if (left > 0 || top > 0 || right < w - 1 || bottom < h - 1) {
-        std::unique_ptr<KeptDraw> part(new KeptDraw);
-        const int pw = right - left + 1, ph = bottom - top + 1;
-        if (!part->Create(pw, ph)) return nullptr;
-        for (int row = 0; row < ph; ++row)
-            memcpy(part->m_bits + row * pw, kept->m_bits + (top + row) * w + left,
-                   sizeof(uint32_t) * pw);
-        part->m_dx = left;
-        part->m_dy = top;
-        kept = std::move(part);
-    }
+    std::unique_ptr<KeptDraw> kept(new KeptDraw);
+    kept->m_dx = left;
+    kept->m_dy = top;
+    kept->m_w = right - left + 1;
+    kept->m_h = bottom - top + 1;
     kept->m_opaque = opaque;
+    uint32_t* target = nullptr;
     if (opaque) {
         // Copied as they stand, the pixels need no bitmap of their own: a kept caption
         // then holds no GDI object.
-        kept->m_copy.assign(kept->m_bits, kept->m_bits + kept->m_w * kept->m_h);
-        DeleteObject(kept->m_bitmap);
-        kept->m_bitmap = nullptr;
-        kept->m_bits = nullptr;
+        kept->m_copy.resize(static_cast<size_t>(kept->m_w) * kept->m_h);
+        target = kept->m_copy.data();
+    } else {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(info.bmiHeader), kept->m_w, -kept->m_h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        kept->m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!kept->m_bitmap || !bits) return nullptr;
+        target = static_cast<uint32_t*>(bits);
     }
+    for (int row = 0; row < kept->m_h; ++row)
+        memcpy(target + static_cast<size_t>(row) * kept->m_w,
+               pixels.data() + static_cast<size_t>(top + row) * w + left,
+               sizeof(uint32_t) * kept->m_w);
     return kept;
 }
 
+// Blending a transparent premultiplied pixel leaves the target's as it was, and an
+// opaque one replaces it: an opaque draw is copied, the others blended.
 void KeptDraw::BlendOnto(HDC dc, int x, int y) const {
-    if (m_w == 0) return;
     if (m_opaque) {
         BITMAPINFO info{};
         info.bmiHeader = {sizeof(info.bmiHeader), m_w, -m_h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -149,4 +163,10 @@ const KeptDraw* KeptDraws::Get(const KeptDrawKey& key, int x, int y, int w, int 
     if (m_draws.size() >= m_limit) m_draws.erase(m_draws.begin());
     m_draws.emplace_back(key, std::move(made));
     return m_draws.back().second.get();
+}
+
+size_t KeptDraws::CountOf(int primitive) const {
+    return static_cast<size_t>(std::count_if(m_draws.begin(), m_draws.end(), [&](const auto& e) {
+        return e.first.primitive == primitive;
+    }));
 }

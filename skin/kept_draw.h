@@ -1,11 +1,14 @@
-// What a GDI+ draw of a picture puts down, kept for the paints after it. Under this
-// Wine every such draw ends in one GDI alpha blend of premultiplied pixels, which GDI+
-// makes anew each time (a converted copy of the whole image in a new DIB section, and
-// for a scaled one a resampling); made once onto a transparent surface, the draw leaves
-// exactly those pixels there, and blending them again puts down what the draw would.
+// What a GDI+ draw of a picture puts down, kept for the paints after it. GDI+ makes the
+// draw's pixels anew at every paint (a converted copy of the whole image, and for a
+// scaled one a resampling) and blends them onto the target; made once onto a GDI+
+// bitmap in premultiplied ARGB, whose alpha every GDI+ defines, the draw leaves exactly
+// those pixels there, and blending them again puts down what the draw would. Whether it
+// does on this machine's GDI+ is checked once at start-up (skin/kept_check.h).
 #pragma once
 
 #include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
 
 #include <cstdint>
 #include <functional>
@@ -15,10 +18,12 @@
 
 class KeptDraw {
 public:
-    // Draws into (x, y, w, h) of a surface, its destination's top-left corner at (x, y).
-    using Draw = std::function<void(HDC surface, int x, int y)>;
+    // Draws with `g` into (x, y, w, h) of its surface, the destination's top-left corner
+    // at (x, y); what its GDI+ calls answered (anything but Ok: the draw failed).
+    using Draw = std::function<Gdiplus::Status(Gdiplus::Graphics& g, int x, int y)>;
 
-    // `draw` made into the w x h rectangle at (x, y) and kept; null when it cannot be.
+    // `draw` made into the w x h rectangle at (x, y) and kept; null when it cannot be:
+    // a GDI+ call failed, or the draw put down nothing.
     // `placed`: made where the rectangle lies on the target, for a draw whose sampling
     // depends on where its destination lies (a scaled picture); else at the origin.
     static std::unique_ptr<KeptDraw> Make(int x, int y, int w, int h, bool placed,
@@ -33,15 +38,12 @@ public:
 
 private:
     KeptDraw() = default;
-    bool Create(int w, int h);
-    static std::unique_ptr<KeptDraw> Trimmed(std::unique_ptr<KeptDraw> full);
 
     int m_dx = 0, m_dy = 0;  // where the kept part lies in the draw's rectangle
-    int m_w = 0, m_h = 0;    // 0: the draw touched no pixel
-    bool m_opaque = false;   // every kept pixel wholly opaque
-    HBITMAP m_bitmap = nullptr;      // null once the pixels are in m_copy
-    uint32_t* m_bits = nullptr;
-    std::vector<uint32_t> m_copy;    // the pixels of an opaque draw
+    int m_w = 0, m_h = 0;
+    bool m_opaque = false;         // every kept pixel wholly opaque: copied, not blended
+    HBITMAP m_bitmap = nullptr;    // the premultiplied pixels GdiAlphaBlend takes
+    std::vector<uint32_t> m_copy;  // the pixels of an opaque draw
 };
 
 // Which draw of a picture was kept: the primitive, its rectangle (at the origin for a
@@ -69,6 +71,8 @@ public:
                         const KeptDraw::Draw& draw);
     void Clear() { m_draws.clear(); }
     size_t size() const { return m_draws.size(); }
+    // How many of the kept draws are of `primitive`.
+    size_t CountOf(int primitive) const;
 
 private:
     size_t m_limit;

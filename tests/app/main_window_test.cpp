@@ -1,8 +1,9 @@
 // The real main window of the audio unit, run in this process on its own template,
 // strings and images, so that its state can be read directly: the start-up creates no
 // key, the placement rule, the label fonts, the click areas of the tab strip, keys with
-// a pull-down list open, the ticks of the launch-request check, and the time of a full
-// repaint of each page.
+// a pull-down list open, the ticks of the launch-request check, a full repaint of each
+// page, and the pages painted through direct draws where the start-up check of the kept
+// draws finds a primitive's kept draws different.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
 #include "device/settings_store.h"
+#include "skin/kept_check.h"
 #include "skin/pop_menu.h"
 #include "tests/e2e/harness.h"
 
@@ -651,5 +653,82 @@ TEST_F(MainWindow, AFullRepaintDrawsTheWholeWindowOfTheCurrentState) {
         }
     });
 }
+
+// The pages of the audio unit as a full repaint draws them, each state painted twice (the
+// first paint makes what the primitives keep, the second blends it): the ASIO page with
+// its driver free, veiled with none installed (the message's shadow frame and framed
+// text), and About. Between them the six primitives that keep draws all draw.
+const char* const kPaintedStates[] = {"asio", "asio_no_driver", "about"};
+
+std::vector<e2e::Pixels> PaintEveryPage() {
+    std::vector<e2e::Pixels> shots;
+    ProbeDlg dlg;
+    dlg.Run([&](ProbeDlg& d) {
+        d.StopTimer1();
+        ShowWindow(d.m_hWnd, SW_SHOWNORMAL);
+        const struct {
+            int tab;
+            BOOL driverMissing;
+        } states[] = {{0, FALSE}, {0, TRUE}, {1, TRUE}};
+        for (const auto& state : states) {
+            d.m_nCurTab = state.tab;
+            d.m_bAsioDriverMissing = state.driverMissing;
+            d.RepaintAll();
+            d.RepaintAll();
+            e2e::Pixels shot;
+            EXPECT_TRUE(e2e::CaptureClient(d.m_hWnd, &shot));
+            shots.push_back(shot);
+        }
+    });
+    return shots;
+}
+
+class KeptDrawsFallBack : public MainWindow, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override {
+        RunKeptDrawCheck(0);
+        MainWindow::TearDown();
+    }
+};
+
+// The start-up check made to find one primitive's kept draws different: from then on
+// that primitive draws directly (it blends nothing kept, and draws), the others go on
+// keeping, and every page is, pixel for pixel, what it was with all of them keeping.
+TEST_P(KeptDrawsFallBack, APrimitiveTheCheckFindsDifferentPaintsThePagesTheSameDirectly) {
+    const int spoiled = GetParam();
+    ASSERT_FALSE(RunKeptDrawCheck(0).direct[spoiled]);
+    const KeptDrawTally start = KeptDrawsTally();
+    const std::vector<e2e::Pixels> kept = PaintEveryPage();
+    ASSERT_GT(KeptDrawsTally().blended[spoiled], start.blended[spoiled])
+        << "the pages blended no kept draw of " << KeptPrimitiveName(spoiled);
+
+    const KeptDrawCheck& check = RunKeptDrawCheck(1u << spoiled);
+    for (int p = 0; p < KeptPrimitiveCount; ++p)
+        ASSERT_EQ(check.direct[p], p == spoiled) << KeptPrimitiveName(p);
+    const KeptDrawTally before = KeptDrawsTally();
+    const std::vector<e2e::Pixels> direct = PaintEveryPage();
+    const KeptDrawTally& after = KeptDrawsTally();
+    EXPECT_EQ(after.blended[spoiled], before.blended[spoiled]) << "a kept draw was blended";
+    EXPECT_GT(after.direct[spoiled], before.direct[spoiled]) << "nothing was drawn directly";
+    for (int p = 0; p < KeptPrimitiveCount; ++p) {
+        if (p == spoiled) continue;
+        EXPECT_GT(after.blended[p], before.blended[p]) << KeptPrimitiveName(p);
+    }
+
+    ASSERT_EQ(direct.size(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(direct[i].width, kept[i].width);
+        EXPECT_TRUE(direct[i].bgra == kept[i].bgra) << kPaintedStates[i] << " is not the same";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPrimitive, KeptDrawsFallBack,
+                         ::testing::Range(0, int(KeptPrimitiveCount)),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string s = KeptPrimitiveName(info.param);
+                             for (char& c : s)
+                                 if (c == '-') c = '_';
+                             return s;
+                         });
 
 }  // namespace

@@ -1,8 +1,9 @@
 // A skin image's kept draws must put down exactly what GDI+ draws of the same picture at
 // every paint: every image of the skin, through every primitive that keeps its draws,
 // at the places and opacities the pages use and at others, on a background where any
-// blending shows. The plain draws come from the same PNG decoded into a plain bitmap,
-// which keeps nothing.
+// blending shows; and the drop-shadow frame, whose kept pieces must put down what each
+// piece drawn directly where it belongs does. The plain draws come from the same PNG
+// decoded into a plain bitmap, which keeps nothing.
 #include <windows.h>
 #include <shlwapi.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "skin/draw.h"
+#include "skin/kept_check.h"
 #include "skin/skin_bitmap.h"
 #include "tests/kept_draw/canvas.h"
 
@@ -96,7 +98,16 @@ std::vector<Case> Cases() {
     return cases;
 }
 
+// What this proves rests on the draws being kept: a primitive that the start-up check
+// sent to its direct draws would draw what GDI+ draws whatever its kept draws are.
+void ExpectEveryPrimitiveKeeps() {
+    const KeptDrawCheck& check = CheckKeptDraws();
+    for (int p = 0; p < KeptPrimitiveCount; ++p)
+        ASSERT_FALSE(check.direct[p]) << KeptPrimitiveName(p) << " draws directly here";
+}
+
 TEST(KeptImageDraws, EverySkinImageDrawsWhatGdiplusDraws) {
+    ExpectEveryPrimitiveKeeps();
     const std::vector<std::wstring> names = SkinImageNames();
     ASSERT_GT(names.size(), 40u) << "the skin's images were not found";
     const std::vector<Case> cases = Cases();
@@ -114,7 +125,49 @@ TEST(KeptImageDraws, EverySkinImageDrawsWhatGdiplusDraws) {
                     << std::string(name.begin(), name.end()) << ", " << c.what << ", round " << round;
             }
         }
+        EXPECT_GT(image.kept->Kept()->size(), 0u)
+            << std::string(name.begin(), name.end()) << " kept none of its draws";
     }
+}
+
+// The drop-shadow frame around the ASIO page's message (88, 144)-(506, 285), as the real
+// frame draws it: the skin's eight pieces, whose draws are kept. What it must put down
+// is each piece drawn directly where it belongs: the corners at natural size, the edges
+// stretched between them (362 across, 96 down).
+TEST(KeptImageDraws, TheShadowFramePutsDownItsPiecesDrawnDirectlyWhereEachBelongs) {
+    ExpectEveryPrimitiveKeeps();
+    const wchar_t* const names[8] = {L"PLDWN_SHADOW_LU.png", L"PLDWN_SHADOW_CU.png",
+                                     L"PLDWN_SHADOW_RU.png", L"PLDWN_SHADOW_LC.png",
+                                     L"PLDWN_SHADOW_RC.png", L"PLDWN_SHADOW_LD.png",
+                                     L"PLDWN_SHADOW_CD.png", L"PLDWN_SHADOW_RD.png"};
+    Pair pieces[8];
+    Gdiplus::Bitmap* kept[8];
+    for (int i = 0; i < 8; ++i) {
+        pieces[i] = Load(names[i]);
+        ASSERT_TRUE(pieces[i].kept && pieces[i].plain);
+        kept[i] = pieces[i].kept.get();
+    }
+    auto plain = [&](int i) { return pieces[i].plain.get(); };
+    for (bool withTopEdge : {true, false}) {
+        // The first frame makes the kept draws, the second blends them.
+        for (int round = 0; round < 2; ++round) {
+            Canvas frame(kW, kH), expected(kW, kH);
+            DrawShadowFrame(frame.dc(), kept, 88, 144, 506, 285, withTopEdge);
+            HDC dc = expected.dc();
+            DrawSkinImage(dc, plain(0), 88, 136);
+            if (withTopEdge) DrawSkinImageStretchH(dc, plain(1), 116, 138, 362);
+            DrawSkinImage(dc, plain(2), 478, 136);
+            DrawSkinImageStretchV(dc, plain(3), 88, 161, 96);
+            DrawSkinImageStretchV(dc, plain(4), 478, 161, 96);
+            DrawSkinImage(dc, plain(5), 88, 257);
+            DrawSkinImageStretchH(dc, plain(6), 116, 257, 362);
+            DrawSkinImage(dc, plain(7), 478, 257);
+            EXPECT_EQ(expected.Pixels(), frame.Pixels())
+                << "top edge " << withTopEdge << ", round " << round;
+        }
+    }
+    for (int i = 0; i < 8; ++i)
+        EXPECT_GT(pieces[i].kept->Kept()->size(), 0u) << "piece " << i << " kept none of its draws";
 }
 
 TEST(KeptImageDraws, ADrawAtEverNewPlacesKeepsNoMoreThanTheLimit) {

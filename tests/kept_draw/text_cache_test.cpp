@@ -10,6 +10,7 @@
 
 #include "skin/draw.h"
 #include "skin/gdiplus_context.h"
+#include "skin/kept_check.h"
 #include "skin/text_bitmap.h"
 #include "tests/kept_draw/canvas.h"
 
@@ -61,6 +62,8 @@ class KeptReduction : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeptReduction, DrawsWhatTheReductionAtEveryPaintDraws) {
     const Case& c = GetParam();
+    // What this proves rests on the draws being kept.
+    ASSERT_FALSE(CheckKeptDraws().direct[c.percent < 0 ? KeptText : KeptTextFramed]);
     TextBitmap bitmap;
     RenderPicture(bitmap, c.renderW, c.renderH, L"Latency 5.8msec", RGB(0xE8, 0xE8, 0xE8));
 
@@ -77,6 +80,8 @@ TEST_P(KeptReduction, DrawsWhatTheReductionAtEveryPaintDraws) {
         }
         ASSERT_EQ(direct.Pixels(), kept.Pixels()) << c.name << ", round " << round;
     }
+    // At no opacity the framed draw puts down its outline still.
+    EXPECT_EQ(bitmap.Kept()->size(), 1u) << "the draw was not kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,48 +152,6 @@ TEST(KeptReduction, NeverRenderedDrawsNothing) {
     DrawTextBitmap(canvas.dc(), empty, 5, 7, 100, 20);
     DrawTextBitmapFramed(canvas.dc(), empty, 5, 7, 100, 20, 95);
     EXPECT_EQ(before, canvas.Pixels());
-}
-
-}  // namespace
-
-namespace {
-
-// A piece of the given size with a soft alpha ramp and a colour per column and row, so
-// that stretching, sampling and blending all show in the pixels.
-Gdiplus::Bitmap* MakePiece(int w, int h, int seed) {
-    auto* piece = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            piece->SetPixel(x, y, Gdiplus::Color(static_cast<BYTE>((x * 9 + y * 7 + seed) % 256),
-                                                 static_cast<BYTE>(x * 20 + seed),
-                                                 static_cast<BYTE>(y * 10),
-                                                 static_cast<BYTE>(seed * 30)));
-    return piece;
-}
-
-TEST(ShadowFrame, DrawsWhatItsEightPrimitivesDraw) {
-    // LU, CU, RU, LC, RC, LD, CD, RD with the catalogue's sizes.
-    const int sizes[8][2] = {{28, 25}, {2, 25}, {28, 25}, {28, 2}, {28, 2}, {28, 28}, {2, 28}, {28, 28}};
-    Gdiplus::Bitmap* pieces[8];
-    for (int i = 0; i < 8; ++i) pieces[i] = MakePiece(sizes[i][0], sizes[i][1], i + 1);
-
-    for (bool withTopEdge : {true, false}) {
-        const int left = 20, top = 10, right = 180, bottom = 58;
-        Canvas oneByOne(kW, kH), together(kW, kH);
-        HDC dc = oneByOne.dc();
-        const int width = right - left - 56, height = bottom - top - 45;
-        DrawSkinImage(dc, pieces[0], left, top - 8);
-        if (withTopEdge) DrawSkinImageStretchH(dc, pieces[1], left + 28, top - 6, width);
-        DrawSkinImage(dc, pieces[2], right - 28, top - 8);
-        DrawSkinImageStretchV(dc, pieces[3], left, top + 17, height);
-        DrawSkinImageStretchV(dc, pieces[4], right - 28, top + 17, height);
-        DrawSkinImage(dc, pieces[5], left, bottom - 28);
-        DrawSkinImageStretchH(dc, pieces[6], left + 28, bottom - 28, width);
-        DrawSkinImage(dc, pieces[7], right - 28, bottom - 28);
-        DrawShadowFrame(together.dc(), pieces, left, top, right, bottom, withTopEdge);
-        EXPECT_EQ(oneByOne.Pixels(), together.Pixels()) << "top edge " << withTopEdge;
-    }
-    for (Gdiplus::Bitmap* piece : pieces) delete piece;
 }
 
 }  // namespace

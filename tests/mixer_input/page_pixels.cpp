@@ -98,7 +98,9 @@ e2e::Pixels ExpectedText(CQuorvelDlg& renderer, const TextSpec& spec) {
 e2e::Pixels DrawnTextBitmap(const TextBitmap& bitmap, const TextSpec& spec) {
     DibCanvas canvas(kClientWidth, kClientHeight, spec.back);
     // Drawn where the page draws it: the reduction depends on the place, not only the size.
-    DrawTextBitmap(canvas.dc(), bitmap, spec.x, spec.y, DrawW(spec), DrawH(spec));
+    // And drawn directly, so that what the page keeps of a draw is compared with the draw.
+    DrawTextBitmap(canvas.dc(), static_cast<HBITMAP>(bitmap.GetSafeHandle()), spec.x, spec.y,
+                   DrawW(spec), DrawH(spec));
     return e2e::BlockOf(canvas, spec.x, spec.y, DrawW(spec), DrawH(spec));
 }
 

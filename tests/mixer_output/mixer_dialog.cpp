@@ -167,7 +167,8 @@ bool MixerDlg::Shows(const std::vector<COLORREF>& window, const wchar_t* text, i
                      &m_fontArial48, nullptr);
     constexpr int W = 595;
     DibCanvas canvas(W, 526);
-    DrawTextBitmap(canvas.dc(), expected, x, y, w, h);
+    // Drawn directly, so that what the page keeps of a draw is compared with the draw.
+    DrawTextBitmap(canvas.dc(), static_cast<HBITMAP>(expected.GetSafeHandle()), x, y, w, h);
     const uint32_t* px = canvas.Bits();
     bool same = true;
     for (int yy = y; yy < y + h && same; ++yy)

@@ -70,8 +70,10 @@ e2e::Pixels ExpectedText(const TextSpec& spec) {
     const int h = spec.drawH ? spec.drawH : spec.renderH;
 
     DibCanvas canvas(kClientW, kClientH, spec.back);
-    // Drawn where the page draws it: the scaling is the same only at the same place.
-    DrawTextBitmap(canvas.dc(), bitmap, spec.x, spec.y, w, h);
+    // Drawn where the page draws it: the scaling is the same only at the same place. And
+    // drawn directly, so that what the page keeps of a draw is compared with the draw.
+    DrawTextBitmap(canvas.dc(), static_cast<HBITMAP>(bitmap.GetSafeHandle()), spec.x, spec.y, w,
+                   h);
     return e2e::BlockOf(canvas, spec.x, spec.y, w, h);
 }
 
