@@ -18,7 +18,7 @@
 #include "skin/kept_draw.h"
 #include "skin/skin_bitmap.h"
 #include "skin/text_bitmap.h"
-#include "tests/textcache/canvas.h"
+#include "tests/kept_draw/canvas.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
