@@ -101,6 +101,14 @@ int wmain(int argc, wchar_t** argv) {
     dlg.DoModal();
 
     const Stats floor = dlg.Floor();
+    if (dlg.m_firstPaintMs < 0) return Failed("the dialog never painted (is there a display?)");
+    if (const char* missing = Missing({{"the ASIO page's repaint", dlg.m_asio},
+                                       {"the veiled ASIO page's repaint", dlg.m_veiled},
+                                       {"the About page's repaint", dlg.m_about},
+                                       {"the floor", floor},
+                                       {"the knob's drag step", dlg.m_drag},
+                                       {"start-up", start}}))
+        return Failed("no figure for ", missing);
     PrintHeader();
     PrintTimes("full repaint, ASIO page", dlg.m_asio, "8/16ms");
     PrintTimes("full repaint, ASIO page under the veil", dlg.m_veiled, "8/16ms");

@@ -117,6 +117,7 @@ int wmain(int argc, wchar_t** argv) {
     BenchDlg dlg(false);
     theApp.m_pMainWnd = &dlg;
     dlg.DoModal();
+    if (dlg.m_firstPaintMs < 0) return Failed("the dialog never painted (is there a display?)");
 
     if (!dlg.m_libraryLoaded)
         printf("note: no setup library beside the program; clicks were dropped\n");
@@ -132,6 +133,13 @@ int wmain(int argc, wchar_t** argv) {
     const char* names[product::kTabCount] = {"MIXER INPUT", "MIXER OUTPUT", "ASIO", "MIDI",
                                              "About"};
     const Stats floor = dlg.Floor();
+    const char* missing = Missing({{"the floor", floor},
+                                   {"the pulse tick", dlg.m_pulse},
+                                   {"the blink tick", dlg.m_blink},
+                                   {"start-up", start}});
+    for (int tab = 0; tab < product::kTabCount && !missing; ++tab)
+        if (!dlg.m_pages[tab].runs) missing = names[tab];
+    if (missing) return Failed("no figure for ", missing);
     PrintHeader();
     for (int tab = 0; tab < product::kTabCount; ++tab) {
         char label[64];

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Milliseconds on the performance counter.
@@ -111,6 +113,20 @@ inline Stats TimeStartups(const wchar_t* self, int count) {
 }
 
 // ---- the table: what was measured, median, worst, and the target beside it.
+
+// A benchmark that could not take a figure fails with one line saying which: a table of
+// zeros would read as measurements. Returns the exit code.
+inline int Failed(const char* why, const char* what = "") {
+    fprintf(stderr, "benchmark failed: %s%s\n", why, what);
+    return 1;
+}
+
+// The first figure of `figures` that has no run, or nullptr when every one was taken.
+inline const char* Missing(std::initializer_list<std::pair<const char*, const Stats&>> figures) {
+    for (const auto& figure : figures)
+        if (!figure.second.runs) return figure.first;
+    return nullptr;
+}
 
 inline void PrintHeader() {
     printf("%-48s %10s %10s %10s\n", "measurement", "median", "worst", "target");

@@ -11,4 +11,4 @@ for hook in "$ROOT"/sim/*/install.sh; do
   [ -f "$hook" ] || continue
   bash "$hook" "$BUILD_DIR" "$which" "$ARCH" || die "$hook could not install the $which stand-in"
 done
-wineserver -w
+wine_settle

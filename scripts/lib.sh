@@ -33,10 +33,47 @@ runs_32bit() {
   [ "$(cat "$cache")" = yes ]
 }
 
+# Where this machine runs no 32-bit code, the 32-bit programs still run: Wine's 32-bit
+# loader under qemu-user's emulation, from a private copy of Wine's loader folder
+# (build/emu32, made by ensure_emulated_loader). Wine starts a child through the loader
+# of the same name in the running loader's folder ("wine" for a 32-bit program, "wine64"
+# for a 64-bit one), whatever WINELOADER says. In that folder "wine" is a script that
+# starts the 32-bit loader through qemu, and "wine64" a copy of the 64-bit loader, which
+# runs natively; the libraries and data Wine looks for beside the folder are links to the
+# installed ones.
+EMU32_DIR="$ROOT/build/emu32"
+EMU32_LOADERS="$EMU32_DIR/lib/wine"
+
+emulates_32bit() {
+  ! runs_32bit && [ -x "$WINE32_LOADER" ] && command -v qemu-i386 >/dev/null 2>&1 &&
+    command -v gcc >/dev/null 2>&1
+}
+
+ensure_emulated_loader() {
+  local src="$ROOT/scripts/emu32/mmap_noreplace.c" stamp
+  stamp="$(cat "$src" "$ROOT/scripts/emu32/wine" "$WINE32_LOADER" "$WINE64_LOADER" | md5sum)"
+  if [ "$(cat "$EMU32_DIR/.stamp" 2>/dev/null)" = "$stamp" ]; then return 0; fi
+  rm -rf "$EMU32_DIR"
+  mkdir -p "$EMU32_LOADERS" "$EMU32_DIR/share"
+  # Freestanding: the x86_64 compiler makes it without any 32-bit development package.
+  gcc -m32 -O2 -shared -fPIC -nostdlib -ffreestanding -o "$EMU32_LOADERS/mmap_noreplace.so" "$src" ||
+    die "could not build the 32-bit loader's preload library for emulation"
+  cp "$WINE32_LOADER" "$EMU32_LOADERS/wine-i386"
+  cp "$WINE64_LOADER" "$EMU32_LOADERS/wine64"
+  install -m 755 "$ROOT/scripts/emu32/wine" "$EMU32_LOADERS/wine"
+  local triplet
+  for triplet in i386-linux-gnu x86_64-linux-gnu; do
+    ln -s "/usr/lib/$triplet" "$EMU32_DIR/lib/$triplet"
+  done
+  ln -s /usr/share/wine "$EMU32_DIR/share/wine"
+  echo "$stamp" >"$EMU32_DIR/.stamp"
+}
+
 # select_arch [i686|x86_64]: the build to work on (default: $ARCH, else the 32-bit one
 # where this machine runs 32-bit code and the 64-bit one where it does not). Sets ARCH,
-# BUILD_DIR, WINEPREFIX, WINE (the command that starts this build's programs) and
-# ARCH_WHY (why this build, in a few words).
+# BUILD_DIR, WINEPREFIX, WINE (the command that starts this build's programs),
+# WINE_TOOL (the one that starts Wine's own tools: wineboot, reg), EMULATED (1 when the
+# 32-bit programs run under emulation) and ARCH_WHY (why this build, in a few words).
 select_arch() {
   local wanted="${1:-${ARCH:-}}"
   ARCH_WHY="ARCH=$wanted"
@@ -55,32 +92,46 @@ select_arch() {
   export ARCH BUILD_DIR WINEPREFIX="$BUILD_DIR/wineprefix"
   # /usr/bin/wine starts every program through the 32-bit loader; where that cannot run,
   # 64-bit programs start through wine64 itself, and so do the processes Wine starts.
-  WINE=wine
+  WINE=wine WINE_TOOL=wine EMULATED=""
   unset WINELOADER
-  if [ "$ARCH" = x86_64 ] && ! runs_32bit && [ -x "$WINE64_LOADER" ]; then
-    WINE="$WINE64_LOADER"
-    export WINELOADER="$WINE64_LOADER"
+  if ! runs_32bit; then
+    if [ "$ARCH" = i686 ] && emulates_32bit; then
+      ensure_emulated_loader
+      WINE="$EMU32_LOADERS/wine" WINE_TOOL="$EMU32_LOADERS/wine64" EMULATED=1
+      ARCH_WHY="$ARCH_WHY, emulated: this machine runs no 32-bit code"
+    elif [ "$ARCH" = x86_64 ] && [ -x "$WINE64_LOADER" ]; then
+      WINE="$WINE64_LOADER" WINE_TOOL="$WINE64_LOADER"
+      export WINELOADER="$WINE64_LOADER"
+    fi
   fi
-  export WINE
+  export WINE WINE_TOOL EMULATED
   WINESERVER=wineserver
   if [ -x /usr/lib/wine/wineserver64 ]; then WINESERVER=/usr/lib/wine/wineserver64; fi
 }
 
 # Why this build's programs cannot run here, or nothing when they can.
 why_not_runnable() {
-  if [ "$ARCH" = i686 ] && ! runs_32bit; then
-    echo "this machine runs no 32-bit x86 code, so the i686 build cannot run here (use ARCH=x86_64)"
+  if [ "$ARCH" = i686 ] && ! runs_32bit && [ -z "$EMULATED" ]; then
+    echo "this machine runs no 32-bit x86 code and cannot emulate it (qemu-user missing), so the i686 build cannot run here (use ARCH=x86_64)"
   fi
 }
 
 wine() { "$WINE" "$@"; }
+wine_tool() { "$WINE_TOOL" "$@"; }
 wineserver() { "$WINESERVER" "$@"; }
 
 configure_and_build() {
-  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  # The tests start this build's programs through the Wine the build was configured with.
+  # Under emulation their time limits are four times as long.
+  local scale=1
+  if [ -n "$EMULATED" ]; then scale=4; fi
+  if [ ! -f "$BUILD_DIR/build.ninja" ] ||
+     ! grep -qxF "QUORVEL_WINE:STRING=$WINE" "$BUILD_DIR/CMakeCache.txt" 2>/dev/null ||
+     ! grep -qxF "QUORVEL_TIMEOUT_SCALE:STRING=$scale" "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$ARCH-mingw.cmake" \
-      -DQUORVEL_WINE="$WINE" >/dev/null || die "could not configure the $ARCH build in $BUILD_DIR"
+      -DQUORVEL_WINE="$WINE" -DQUORVEL_TIMEOUT_SCALE="$scale" >/dev/null ||
+      die "could not configure the $ARCH build in $BUILD_DIR"
   fi
   cmake --build "$BUILD_DIR" -- "$@" || die "the $ARCH build failed (see the compiler output above)"
 }
@@ -93,20 +144,27 @@ ensure_prefix() {
   if [ -f "$WINEPREFIX/.quorvel-ready" ]; then return 0; fi
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
-  # The 64-bit loader warns that syswow64\rundll32.exe is missing: harmless.
-  wine wineboot -i >/dev/null 2>&1 || true
+  # The 64-bit loader warns that syswow64\rundll32.exe is missing: harmless. Under
+  # emulation the 32-bit half of the prefix (syswow64) is filled only when the 64-bit
+  # loader is told where Wine's 32-bit DLLs are.
+  if [ -n "$EMULATED" ]; then
+    WINEDLLPATH=/usr/lib/i386-linux-gnu/wine/i386-windows wine_tool wineboot -i >/dev/null 2>&1 || true
+  else
+    wine_tool wineboot -i >/dev/null 2>&1 || true
+  fi
   # A crashing program must end, not wait for someone to close Wine's crash dialog.
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 ||
-    die "could not make the Wine prefix $WINEPREFIX (\`$WINE reg add\` failed)"
+  wine_tool reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 ||
+    die "could not make the Wine prefix $WINEPREFIX (\`$WINE_TOOL reg add\` failed)"
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"
   cp /usr/share/wine/fonts/tahoma*.ttf "$fonts/" 2>/dev/null || true
-  wineserver -w
+  wine_settle
   touch "$WINEPREFIX/.quorvel-ready"
 }
 
-# Starts Xvfb when there is no display; sets DISPLAY.
-XVFB_PID=""
+# Displays: a script starts one before its first Wine process, since a Wine process
+# started without a display leaves Wine's desktop without one for the processes after it.
+XVFB_PIDS=()
 display_ok() {
   local d="${DISPLAY:-}"
   [ -n "$d" ] || return 1
@@ -116,24 +174,63 @@ display_ok() {
   esac
 }
 
-ensure_display() {
-  if display_ok; then return 0; fi
-  local n
-  for n in $(seq 91 120); do
-    if [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$n"
-      local i
-      for i in $(seq 1 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && return 0
-        sleep 0.1
-      done
-    fi
+# Starts an Xvfb of our own on a free display and sets DISPLAY to it.
+start_display() {
+  local n i
+  for n in $(seq 91 150); do
+    [ ! -e "/tmp/.X$n-lock" ] || continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local pid=$!
+    for i in $(seq 1 50); do
+      if [ -S "/tmp/.X11-unix/X$n" ]; then
+        XVFB_PIDS+=("$pid")
+        export DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$pid" 2>/dev/null || break  # lost the display to another starter
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
   done
-  die "could not start Xvfb on any display from :91 to :120"
+  die "could not start Xvfb on any display from :91 to :150"
+}
+
+# The display there is, else one of our own.
+ensure_display() {
+  display_ok || start_display
 }
 
 stop_display() {
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  local pid
+  for pid in "${XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  XVFB_PIDS=()
+}
+
+# At the end of a script whose Wine processes are all its own: the prefix's server and
+# desktop go first, so that none of them loses its display while it runs.
+stop_wine_and_display() {
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  stop_display
+}
+
+# One wineserver for the prefix until end_wine_session, with Wine's services and desktop
+# started first. Under emulation each start of a server and its services costs seconds.
+# Started by a test instead, a service would keep that test's output open and ctest would
+# wait for it.
+start_wine_session() {
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine_tool wineboot </dev/null >/dev/null 2>&1 || die "Wine's services did not start in $WINEPREFIX"
+  (setsid "$WINE_TOOL" explorer /desktop </dev/null >/dev/null 2>&1 &)
+  export WINE_SESSION=1
+}
+
+end_wine_session() {
+  wineserver -k 2>/dev/null || true
+  unset WINE_SESSION
+}
+
+# Waits until the registry writes of the processes before are on disk, unless a session's
+# server keeps them (and would never end).
+wine_settle() {
+  [ -n "${WINE_SESSION:-}" ] || wineserver -w
 }

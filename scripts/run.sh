@@ -2,7 +2,8 @@
 # Sets up and runs one utility on its simulated device.
 #   scripts/run.sh [tkv|brx]     (default: tkv)
 # ARCH=i686|x86_64 selects the build; by default the 32-bit one (the programs users get)
-# where this machine runs 32-bit code, else the 64-bit one.
+# where this machine runs 32-bit code, else the 64-bit one. ARCH=i686 on a machine that
+# runs no 32-bit code runs the 32-bit programs under qemu-user's emulation.
 # On a desktop the window opens there; without a display the utility runs under Xvfb
 # for a few seconds, a screenshot is saved, and the script ends by itself.
 set -euo pipefail
@@ -17,17 +18,17 @@ esac
 
 "$ROOT/scripts/install-deps.sh"
 select_arch
-configure_and_build
-ensure_prefix
-"$ROOT/scripts/install-sim.sh" "$which"
 headless=""
 if ! display_ok; then
   # Before any Wine process of this run: one started without a display leaves Wine's
   # desktop without one for the processes after it.
-  ensure_display
-  trap stop_display EXIT
+  start_display
+  trap stop_wine_and_display EXIT
   headless=1
 fi
+configure_and_build
+ensure_prefix
+"$ROOT/scripts/install-sim.sh" "$which"
 # The simulated mixer starts plugged in, whatever an earlier run left (scripts/sim.sh).
 if [ "$which" = brx ]; then "$ROOT/scripts/sim.sh" mixerctl --quiet reset; fi
 echo "starting the $ARCH build of $exe ($ARCH_WHY)"

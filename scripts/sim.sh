@@ -16,6 +16,13 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 # The build the utility runs from (ARCH, as scripts/run.sh takes it), where there is a choice.
 if declare -F select_arch >/dev/null; then select_arch; fi
+[ -z "${EMULATED:-}" ] || echo "($ARCH build, emulated: this machine runs no 32-bit code)" >&2
+# A tool started with no display while no utility runs would leave Wine's desktop without
+# one for the utility started after it.
+if ! display_ok; then
+  start_display
+  trap stop_display EXIT
+fi
 
 usage() {
   sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2

@@ -12,13 +12,15 @@
 # ARCH selects the build, as for the other scripts.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+"$ROOT/scripts/install-deps.sh"
 select_arch
 echo "soak run of the $ARCH build in $BUILD_DIR ($ARCH_WHY)"
-configure_and_build soak
+# Before any Wine process (see bench.sh).
+ensure_display
+trap stop_wine_and_display EXIT
+configure_and_build  # the programs, the soak and every stand-in its install step copies
 ensure_prefix
 "$ROOT/scripts/install-sim.sh" tkv
-ensure_display
-trap stop_display EXIT
 status=0
 wine "$BUILD_DIR/tests/soak/soak.exe" "$@" | tr -d '\r' || status=$?
 wineserver -k 2>/dev/null || true

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Sets up everything (packages, both builds, Wine prefixes, display) and runs every test.
-# Both architectures are always built, so a break in either shows at once. The whole
-# suite runs for the 64-bit build on every machine, and for the 32-bit build (the
-# programs users get) where this machine runs 32-bit code.
+# Sets up everything (packages, both builds, Wine prefixes, displays) and runs every test.
+# Both architectures are always built, so a break in either shows at once, and both
+# suites always run, side by side, each with its own prefix and display: the 64-bit
+# build's, and the 32-bit build's (the programs users get), natively where this machine
+# runs 32-bit code and under qemu-user's emulation where it does not.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 t0=$(date +%s)
 "$ROOT/scripts/install-deps.sh"
-t1=$(date +%s)
-packages=$((t1 - t0))
+packages=$(($(date +%s) - t0))
 
 status=0
 declare -A built
@@ -33,38 +33,64 @@ for arch in i686 x86_64; do
   fi
 done
 
-suites=(x86_64)
-declare -A why=([x86_64]="runs on every machine" [i686]="this machine runs 32-bit code")
-if runs_32bit; then
-  suites+=(i686)
-else
-  summary+=("i686 suite not run: this machine runs no 32-bit code")
-fi
+# One suite, in a subshell of its own: prints its ctest output, then its summary part as
+# the last line.
+run_suite() {
+  select_arch "$1"
+  local how=natively left=""
+  if [ -n "$EMULATED" ]; then
+    how="emulated: this machine runs no 32-bit code"
+    left="; left out: the soak's counts read from another process's memory, which emulation's ReadProcessMemory does not give"
+  fi
+  local why
+  why="$(why_not_runnable)"
+  if [ -n "$why" ]; then
+    echo "$1 suite not run: $why"
+    return 0
+  fi
+  local start result=passed rc=0
+  start=$(date +%s)
+  ensure_prefix
+  # A server kept for the whole suite: under emulation every start of one costs seconds.
+  if [ -n "$EMULATED" ]; then start_wine_session; fi
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j1 || { rc=1; result=FAILED; }
+  end_wine_session
+  local count
+  count=$(ctest --test-dir "$BUILD_DIR" -N | sed -n 's/^Total Tests: //p')
+  echo "$1 suite $result: $count tests in $(($(date +%s) - start)) s ($how$left)"
+  return $rc
+}
 
-ensure_display
 trap stop_display EXIT
-for arch in "${suites[@]}"; do
+pids=()
+logs=()
+for arch in x86_64 i686; do
   if [ -z "${built[$arch]:-}" ]; then
     summary+=("$arch suite not run: its build failed")
     continue
   fi
-  select_arch "$arch"
-  start=$(date +%s)
-  ensure_prefix
-  result=passed
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j1 || { status=1; result=FAILED; }
-  wineserver -k 2>/dev/null || true
-  summary+=("$arch suite $result $(($(date +%s) - start)) s (${why[$arch]})")
+  start_display
+  log="$ROOT/build/$arch/suite.log"
+  logs+=("$log")
+  run_suite "$arch" >"$log" 2>&1 &
+  pids+=($!)
+  echo "the $arch suite runs (display $DISPLAY, output in $log)"
 done
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || status=1
+  cat "${logs[$i]}"
+  summary+=("$(tail -n 1 "${logs[$i]}")")
+done
+stop_display
 
-# The line breaker natively under sanitizers and fuzzed for 20 s (half a minute in all),
-# where clang and the GoogleTest sources are there.
+# The line breaker natively under sanitizers and fuzzed for 20 s (half a minute in all).
 if command -v clang++ >/dev/null 2>&1 && [ -d /usr/src/googletest ]; then
   start=$(date +%s)
   result=passed
   "$ROOT/tests/native/run.sh" || { status=1; result=FAILED; }
   summary+=("native $result $(($(date +%s) - start)) s")
 else
+  status=1
   summary+=("native not run: no clang++ or no /usr/src/googletest")
 fi
 

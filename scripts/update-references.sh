@@ -7,11 +7,21 @@
 #                                          brx_s4_midi; none: every state
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+"$ROOT/scripts/install-deps.sh"
 select_arch
+# Before any Wine process (see bench.sh).
+ensure_display
+trap stop_wine_and_display EXIT
 configure_and_build
 ensure_prefix
-ensure_display
-trap stop_display EXIT
+states="$("$BUILD_DIR/wine-run" "$BUILD_DIR/tests/reference/reference_test.exe" --gtest_list_tests |
+  tr -d '\r' | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }')"
+[ -n "$states" ] || die "the reference test lists no states"
+if [ -n "${1:-}" ] && ! grep -qF -- "$1" <<<"$states"; then
+  echo "$SCRIPT: no state matches '$1'; the states are:" >&2
+  sed 's/^/  /' <<<"$states" >&2
+  exit 1
+fi
 status=0
 QUORVEL_WRITE_REFERENCES=1 GTEST_FILTER="*${1:-}*" \
   ctest --test-dir "$BUILD_DIR" -R '^reference_test$' --output-on-failure -V || status=1

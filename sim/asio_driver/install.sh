@@ -30,7 +30,7 @@ dll="$build/sim/asio_driver/TKV-LUMI_ASIO.dll"
 file="${product}_ASIO.dll"
 cp -f "$dll" "$WINEPREFIX/drive_c/windows/$folder/$file"
 
-reg() { "${WINE:-wine}" reg add "$@" /f /reg:$view >/dev/null; }
+reg() { "${WINE_TOOL:-${WINE:-wine}}" reg add "$@" /f /reg:$view >/dev/null; }
 reg "HKLM\\SOFTWARE\\ASIO\\$name" /v CLSID /t REG_SZ /d "$clsid"
 reg "HKLM\\SOFTWARE\\ASIO\\$name" /v Description /t REG_SZ /d "$name"
 reg "HKCR\\CLSID\\$clsid\\InprocServer32" /ve /t REG_SZ /d "C:\\windows\\$folder\\$file"

@@ -334,9 +334,25 @@ const PageState kStates[] = {
 
 std::wstring Wide(const char* s) { return std::wstring(s, s + strlen(s)); }
 
-std::wstring ReferencePath(const PageState& s) {
+// The picture both builds share: <product>/<state>.png.
+std::wstring SharedPath(const PageState& s) {
     return std::wstring(QUORVEL_REFERENCE_DIR) + L"/" + Wide(s.product) + L"/" +
            Wide(s.reachedPicture ? s.reachedPicture : s.name) + L".png";
+}
+
+// The 32-bit build's own picture of a state, i686/<product>/<state>.png, kept only where
+// Wine's 32-bit libraries draw it unlike the 64-bit ones (its GDI+ scales a text bitmap's
+// anti-aliased edge to another shade); empty in the 64-bit build.
+std::wstring OwnPath(const PageState& s) {
+    if (sizeof(void*) != 4) return {};
+    return std::wstring(QUORVEL_REFERENCE_DIR) + L"/i686/" + Wide(s.product) + L"/" +
+           Wide(s.reachedPicture ? s.reachedPicture : s.name) + L".png";
+}
+
+std::wstring ReferencePath(const PageState& s) {
+    const std::wstring own = OwnPath(s);
+    if (!own.empty() && GetFileAttributesW(own.c_str()) != INVALID_FILE_ATTRIBUTES) return own;
+    return SharedPath(s);
 }
 
 bool LoadPng(const std::wstring& path, Pixels* out) {
@@ -482,8 +498,23 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
             << "the page never settled: " << change.count << " pixels changed within x "
             << change.bounds.left << " to " << change.bounds.right << ", y " << change.bounds.top
             << " to " << change.bounds.bottom;
-        ASSERT_TRUE(e2e::SavePng(last, ReferencePath(state)));
-        printf("wrote %ls\n", ReferencePath(state).c_str());
+        // The 32-bit build writes its own picture only where the shared one does not hold.
+        Pixels shared;
+        std::wstring path = SharedPath(state);
+        if (!OwnPath(state).empty() && LoadPng(path, &shared)) {
+            const Difference d = Compare(last, shared, ignored, kTolerance);
+            if (!d.sizeDiffers && d.count == 0) {
+                DeleteFileW(OwnPath(state).c_str());
+                printf("the shared %ls holds\n", path.c_str());
+                scene.ReleaseAway();
+                return;
+            }
+            path = OwnPath(state);
+            CreateDirectoryW((std::wstring(QUORVEL_REFERENCE_DIR) + L"/i686").c_str(), nullptr);
+            CreateDirectoryW((std::wstring(QUORVEL_REFERENCE_DIR) + L"/i686/" + Wide(state.product)).c_str(), nullptr);
+        }
+        ASSERT_TRUE(e2e::SavePng(last, path));
+        printf("wrote %ls\n", path.c_str());
         scene.ReleaseAway();
         return;
     }

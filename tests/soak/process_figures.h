@@ -2,8 +2,8 @@
 // kernel handles and its commit charge. Under this Wine GetGuiResources and
 // GetProcessHandleCount answer 0 whatever a process holds, so where they do, the figures
 // come from the tables behind them: the process's own GDI handle table (its PEB points
-// to it, read with ReadProcessMemory), the system's handle list
-// (NtQuerySystemInformation), and the window list.
+// to it, read with ReadProcessMemory; this process's own is read directly), the system's
+// handle list (NtQuerySystemInformation), and the window list.
 #pragma once
 
 #include <windows.h>
@@ -25,5 +25,10 @@ struct Figures {
 // The process needs PROCESS_QUERY_INFORMATION | PROCESS_VM_READ. A figure that could
 // not be read stays -1.
 Figures ReadFigures(HANDLE process, DWORD processId);
+
+// Whether ReadProcessMemory gives back what is there. Under qemu-user's emulation of a
+// 32-bit process it reports success with other bytes (the server reads the emulator's
+// memory at the program's addresses): the GDI figures of another process cannot be had.
+bool ReadsOtherProcesses();
 
 }  // namespace soak

@@ -155,16 +155,17 @@ struct RowSpec {
     const char* name;
     long soak::Figures::*figure;
     long slack;
-    bool fromMiddle;  // the growth counts from the middle reading (commit charge)
+    bool fromMiddle;   // the growth counts from the middle reading (commit charge)
+    bool fromMemory;   // read from the program's memory (its GDI handle table)
 };
 const RowSpec kRows[] = {
-    {"GDI objects", &soak::Figures::gdi, 4, false},
-    {"  of them DCs", &soak::Figures::dcs, 1, false},
-    {"  bitmaps", &soak::Figures::bitmaps, 2, false},
-    {"  fonts", &soak::Figures::fonts, 1, false},
-    {"USER windows", &soak::Figures::windows, 0, false},
-    {"kernel handles", &soak::Figures::handles, 4, false},
-    {"commit KB", &soak::Figures::commitKb, 1024, true},
+    {"GDI objects", &soak::Figures::gdi, 4, false, true},
+    {"  of them DCs", &soak::Figures::dcs, 1, false, true},
+    {"  bitmaps", &soak::Figures::bitmaps, 2, false, true},
+    {"  fonts", &soak::Figures::fonts, 1, false, true},
+    {"USER windows", &soak::Figures::windows, 0, false, false},
+    {"kernel handles", &soak::Figures::handles, 4, false, false},
+    {"commit KB", &soak::Figures::commitKb, 1024, true, false},
 };
 
 std::vector<std::string> g_table;
@@ -176,6 +177,13 @@ void AddRows(const char* program, const Reading& r, const Watchdog& watchdog) {
                    mid = r.mid.*row.figure, end = r.end.*row.figure;
         const long growth = end - (row.fromMiddle ? mid : warm);
         const bool read = before >= 0 && warm >= 0 && mid >= 0 && end >= 0;
+        if (!read && row.fromMemory && !soak::ReadsOtherProcesses()) {
+            // Said in the table and at the end; neither passed nor failed.
+            std::snprintf(line, sizeof(line), "%-10s %-16s %8s %8s %8s %8s %8s  %6ld  left out",
+                          program, row.name, "-", "-", "-", "-", "-", row.slack);
+            g_table.push_back(line);
+            continue;
+        }
         const bool pass = read && growth <= row.slack;
         if (!pass) Fail("%s: %s grew by %ld (slack %ld)", program, row.name, growth, row.slack);
         std::snprintf(line, sizeof(line), "%-10s %-16s %8ld %8ld %8ld %8ld %7ld%s %6ld  %s",
@@ -202,6 +210,9 @@ void PrintTable() {
     for (const std::string& line : g_table) std::printf("%s\n", line.c_str());
     std::printf("growth: end minus after warm-up; * end minus mid. round trip: the worst "
                 "WM_NULL round trip, every 100 ms all along (not judged by --short).\n");
+    if (!soak::ReadsOtherProcesses())
+        std::printf("left out: the GDI figures, read from the program's memory; here "
+                    "ReadProcessMemory reports success with other bytes (as under qemu-user)\n");
 }
 
 // ---------------------------------------------------------------- the programs
