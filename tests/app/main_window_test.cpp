@@ -1,9 +1,9 @@
 // The real main window of the audio unit, run in this process on its own template,
 // strings and images, so that its state can be read directly: the start-up creates no
 // key, the placement rule, the label fonts, the click areas of the tab strip, keys with
-// a pull-down list open, the ticks of the launch-request check, a full repaint of each
-// page, and the pages painted through direct draws where the start-up check of the kept
-// draws finds a primitive's kept draws different.
+// a pull-down list open, the ticks of the launch-request check and of the in-use poll,
+// a full repaint of each page, and the pages painted through direct draws where the
+// start-up check of the kept draws finds a primitive's kept draws different.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -520,6 +520,42 @@ TEST_F(MainWindow, TheRequestForcesTheAsioTabOnlyUntilTheUserPicksATab) {
     DWORD request = 9;
     EXPECT_TRUE(e2e::RegGetDword(HKEY_CURRENT_USER, kProductPath, L"AsioConfigLaunch", &request));
     EXPECT_EQ(request, 0u);
+}
+
+// Timer 1 polls the driver's in-use mutex at each tick while ASIO is current: the first
+// tick after a host takes the driver veils the page, the first after it lets go lifts the
+// veil, and a tick behind About polls nothing.
+TEST_F(MainWindow, TheInUsePollVeilsAndClearsThePageAtTheFirstTick) {
+    ProbeDlg dlg;
+    dlg.Run([](ProbeDlg& d) {
+        d.StopTimer1();
+        ShowWindow(d.m_hWnd, SW_SHOWNORMAL);
+        // As with a driver that is installed.
+        d.m_bAsioDriverMissing = FALSE;
+        d.m_bAsioDriverInUse = FALSE;
+        d.m_nCurTab = 1;
+        d.RepaintAll();
+        auto tick = [&] { SendMessageW(d.m_hWnd, WM_TIMER, 1, 0); };
+        auto outline = [&] {
+            e2e::Pixels p;
+            EXPECT_TRUE(e2e::CaptureClient(d.m_hWnd, &p));
+            return p.At(38, 300);  // the page outline's black, lightened by the veil
+        };
+        HANDLE taken = CreateMutexW(nullptr, FALSE, product::kAsioInUseMutex);
+        ASSERT_NE(taken, nullptr);
+        tick();
+        EXPECT_FALSE(d.m_bAsioDriverInUse) << "polled behind About";
+        d.m_nCurTab = 0;
+        d.RepaintAll();
+        EXPECT_EQ(outline(), 0x000000u);
+        tick();
+        EXPECT_TRUE(d.m_bAsioDriverInUse);
+        EXPECT_NE(outline(), 0x000000u) << "not veiled";
+        CloseHandle(taken);
+        tick();
+        EXPECT_FALSE(d.m_bAsioDriverInUse);
+        EXPECT_EQ(outline(), 0x000000u) << "still veiled";
+    });
 }
 
 // Each setting stored in a form the program never writes itself reads as the store

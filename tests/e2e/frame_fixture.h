@@ -40,14 +40,22 @@ protected:
     }
     static void Clean() { RegDeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Corvane"); }
 
-    // Starts the TKV-LUMI program and waits for its window and its first paint.
+    // Starts the TKV-LUMI program and waits for its window and its first paint; null
+    // when either never comes.
     HWND StartTkv(const std::wstring& args = L"") { return StartIn(tkv, TkvProgram(), args, kTkvTitle); }
     static HWND StartIn(Process& process, const std::wstring& exe, const std::wstring& args,
                         const wchar_t* title) {
         if (!process.Start(exe, args)) return nullptr;
         HWND window = process.WaitForWindow(title);
-        if (window) Pause(400);
-        return window;
+        return window && WaitForFirstPaint(window) ? window : nullptr;
+    }
+    // The header band black and the body's corner not, which a window not painted yet
+    // (one colour all over) cannot show. On a slow machine the first paint may come
+    // seconds after the window shows.
+    static bool WaitForFirstPaint(HWND window, DWORD timeoutMs = 30000) {
+        Pixels p;
+        return WaitFor([&] { return CaptureClient(window, &p) && p.At(590, 5) == 0 && p.At(593, 525) != 0; },
+                       timeoutMs);
     }
 
     static void Store(const wchar_t* name, DWORD value) {

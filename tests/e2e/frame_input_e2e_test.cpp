@@ -2,7 +2,6 @@
 // the tab strip, where a click switches tabs (posted messages and real input), Enter and
 // Escape, and the launch request "AsioConfigLaunch".
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "tests/e2e/frame_fixture.h"
@@ -48,17 +47,32 @@ private:
 
 class Running : public FrameE2E {
 protected:
+    // A wait for what the program shows next, long enough for a slow machine.
+    static constexpr DWORD kSlowMs = 30000;
+
     // The window's pixels now, saved as <test><suffix>.png.
     Pixels Shot(HWND window, const std::wstring& suffix = L"") {
         Pixels pixels;
         EXPECT_TRUE(SaveScreenshot(window, CurrentTestName() + suffix, &pixels));
         return pixels;
     }
-    // Checks the strip's joint when the skin could be read; the saved "Tab" is
-    // checked on close in any case.
+    // Checks the strip's joint once it shows `tab`, however long the repaint takes, when
+    // the skin could be read; the saved "Tab" is checked on close in any case. Where the
+    // tab was current already this waits for nothing: the close, posted after the input,
+    // is what shows the input was taken.
     void ExpectStripShows(HWND window, int tab, const std::wstring& suffix = L"") {
         if (!skin.ok()) return;
+        Pixels now;
+        WaitFor([&] { return CaptureClient(window, &now) && skin.TabAtJoint(now) == tab; },
+                kSlowMs);
         EXPECT_EQ(skin.TabAtJoint(Shot(window, suffix)), tab);
+    }
+    // Shows the window again if it is minimised: each check of a standing launch request
+    // does, so this counts checks.
+    static bool AnotherCheckPassed(HWND window) {
+        PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        return WaitFor([&] { return IsIconic(window) != FALSE; }, kSlowMs) &&
+               WaitFor([&] { return !IsIconic(window) && IsWindowVisible(window); }, kSlowMs);
     }
     static bool Topmost(HWND window) {
         return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
@@ -137,7 +151,6 @@ TEST_F(Running, AClickSwitchesTabsExactlyWhereTheStripSays) {
             ASSERT_TRUE(RealClick(window, c.x, c.y));
             break;
         }
-        Pause(400);
         ExpectStripShows(window, c.expected);
         EXPECT_EQ(CloseAndWait(tkv, window), 0u);
         EXPECT_EQ(Stored(L"Tab"), static_cast<DWORD>(c.expected));
@@ -156,13 +169,21 @@ TEST_F(Running, EnterAndEscapeLeaveTheWindowOpen) {
                 {"posted Escape", VK_ESCAPE, false},
                 {"typed Enter", VK_RETURN, true},
                 {"typed Escape", VK_ESCAPE, true}};
+    // After each key, a click on the other tab by the same way: once the strip shows
+    // it, the key before it was taken too.
+    int tab = 0;
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
-        if (k.real)
+        tab = 1 - tab;
+        const int x = tab == 0 ? 20 : 200;
+        if (k.real) {
             ASSERT_TRUE(RealKey(k.vk));
-        else
+            ASSERT_TRUE(RealClick(window, x, 70));
+        } else {
             PostKey(window, k.vk);
-        Pause(600);
+            PostClick(window, x, 70);
+        }
+        ExpectStripShows(window, tab);
         EXPECT_TRUE(tkv.Running());
         EXPECT_TRUE(IsWindowVisible(window));
     }
@@ -175,18 +196,15 @@ TEST_F(Running, ARequestBeforeTheStartBringsAsioForwardUntilTheUserPicksATab) {
     ASSERT_TRUE(tkv.Start(TkvProgram()));
     HWND window = tkv.WaitForWindow(kTkvTitle);
     ASSERT_NE(window, nullptr);
-    const ULONGLONG shown = GetTickCount64();
-    // The first check falls on the second tick of timer 1.
-    ASSERT_TRUE(WaitFor([&] { return Topmost(window); }, 3000, 5));
-    const ULONGLONG elapsed = GetTickCount64() - shown;
-    std::printf("topmost %llu ms after the window showed\n", elapsed);
-    EXPECT_LT(elapsed, 1000u);
-    Pause(200);
+    // Which tick of timer 1 the first check falls on is counted in main_window_test.
+    ASSERT_TRUE(WaitFor([&] { return Topmost(window); }, kSlowMs, 5));
     ExpectStripShows(window, 0, L"-forced");
 
-    // The user's choice holds through the next checks while the request stands.
+    // The user's choice holds through the next two checks while the request stands.
     PostClick(window, 200, 70);
-    Pause(2500);
+    ExpectStripShows(window, 1);
+    ASSERT_TRUE(AnotherCheckPassed(window));
+    ASSERT_TRUE(AnotherCheckPassed(window));
     ExpectStripShows(window, 1, L"-picked");
     EXPECT_TRUE(Topmost(window));
     EXPECT_EQ(CloseAndWait(tkv, window), 0u);
@@ -199,8 +217,7 @@ TEST_F(Running, WithoutTheUsersChoiceTheRequestKeepsAsio) {
     Store(L"AsioConfigLaunch", 7);
     HWND window = StartTkv();
     ASSERT_NE(window, nullptr);
-    Pause(1500);
-    EXPECT_TRUE(Topmost(window));
+    EXPECT_TRUE(WaitFor([&] { return Topmost(window); }, kSlowMs));
     EXPECT_EQ(CloseAndWait(tkv, window), 0u);
     EXPECT_EQ(Stored(L"Tab"), 0u);
     EXPECT_EQ(Stored(L"AsioConfigLaunch"), 0u);
@@ -210,13 +227,8 @@ TEST_F(Running, AMinimizedWindowIsShownAgainWhileTheRequestStands) {
     Store(L"AsioConfigLaunch", 1);
     HWND window = StartTkv();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return Topmost(window); }, 3000));
-    PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(WaitFor([&] { return IsIconic(window) != FALSE; }, 2000));
-    const ULONGLONG minimized = GetTickCount64();
-    EXPECT_TRUE(WaitFor([&] { return !IsIconic(window) && IsWindowVisible(window); }, 2000));
-    std::printf("shown again %llu ms after it was minimized\n", GetTickCount64() - minimized);
-    EXPECT_LT(GetTickCount64() - minimized, 1500u);
+    ASSERT_TRUE(WaitFor([&] { return Topmost(window); }, kSlowMs));
+    EXPECT_TRUE(AnotherCheckPassed(window)) << "not shown again";
     EXPECT_EQ(CloseAndWait(tkv, window), 0u);
 }
 
@@ -224,12 +236,10 @@ TEST_F(Running, TheFirstRequestOfTheRunForgetsEarlierTabChanges) {
     HWND window = StartTkv();
     ASSERT_NE(window, nullptr);
     PostClick(window, 200, 70);  // the user goes to About before any request
-    Pause(400);
     ExpectStripShows(window, 1, L"-about");
     EXPECT_FALSE(Topmost(window));
     Store(L"AsioConfigLaunch", 1);
-    EXPECT_TRUE(WaitFor([&] { return Topmost(window); }, 2500));
-    Pause(200);
+    EXPECT_TRUE(WaitFor([&] { return Topmost(window); }, kSlowMs));
     ExpectStripShows(window, 0, L"-asio");
     EXPECT_EQ(CloseAndWait(tkv, window), 0u);
     EXPECT_EQ(Stored(L"Tab"), 0u);

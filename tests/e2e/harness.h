@@ -42,7 +42,7 @@ public:
 
     // The process's visible top-level window; with a title, only a window of exactly
     // that title. Null after the time-out or when the process ended first.
-    HWND WaitForWindow(const wchar_t* title = nullptr, DWORD timeoutMs = 15000) const;
+    HWND WaitForWindow(const wchar_t* title = nullptr, DWORD timeoutMs = 60000) const;
     // TRUE with the exit code once the process has ended within the time-out.
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode) const;
     void Kill();

@@ -85,12 +85,20 @@ bool ShowsRule(const Pixels& p) {
     return p.At(556, 253) != 0;
 }
 
-std::vector<COLORREF> Block(const Pixels& p, int x0, int y0, int w, int h) {
-    std::vector<COLORREF> block;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) block.push_back(p.At(x, y));
-    return block;
+// A block of the window as the screen shows it: cheap enough to be read at every tick
+// of timer 1, which the whole client area is not on a slow machine.
+std::vector<COLORREF> BlockOnScreen(HWND window, int x, int y, int w, int h) {
+    HDC dc = GetDC(window);
+    if (!dc) return {};
+    DibCanvas canvas(w, h);
+    const bool ok = canvas.ok() && canvas.CopyFrom(dc, x, y);
+    ReleaseDC(window, dc);
+    return ok ? e2e::ColoursOf(e2e::BlockOf(canvas, 0, 0, w, h)) : std::vector<COLORREF>{};
 }
+// The caution's place, and the frame over the mixer picture, which MIXER INPUT's
+// timer 1 steps through its opacities at every tick.
+std::vector<COLORREF> CautionOnScreen(HWND window) { return BlockOnScreen(window, 238, 169, 24, 24); }
+std::vector<COLORREF> PulseOnScreen(HWND window) { return BlockOnScreen(window, 378, 92, 160, 164); }
 
 class MixerFrame : public e2e::FrameE2E {
 protected:
@@ -245,40 +253,57 @@ TEST_F(MixerFrame, PullingTheMixerOutShowsOnTheMixerPagesOnlyAndBlinksTheCaution
     })) << "no \"Not Connected\"";
     e2e::SaveScreenshot(window, e2e::CurrentTestName() + L"-disconnected");
 
-    // The caution at (238, 169): one second shown, one second hidden.
-    struct Sample {
-        ULONGLONG at;
-        std::vector<COLORREF> block;
-    };
-    std::vector<Sample> samples;
-    const ULONGLONG start = GetTickCount64();
-    while (GetTickCount64() - start < 5000) {
-        samples.push_back({GetTickCount64(), Block(Capture(window), 238, 169, 24, 24)});
-        e2e::Pause(50);
-    }
-    std::set<std::vector<COLORREF>> states;
-    for (const Sample& s : samples) states.insert(s.block);
-    EXPECT_EQ(states.size(), 2u) << "the caution should take exactly two looks";
-    std::vector<ULONGLONG> changes;
-    for (size_t i = 1; i < samples.size(); ++i)
-        if (samples[i].block != samples[i - 1].block) changes.push_back(samples[i].at);
-    EXPECT_GE(changes.size(), 3u);
-    for (size_t i = 1; i < changes.size(); ++i) {
-        const ULONGLONG run = changes[i] - changes[i - 1];
-        EXPECT_GT(run, 700u) << "change " << i;
-        EXPECT_LT(run, 1350u) << "change " << i;
+    // The caution at (238, 169) blinks on timer 2, one look a second, while the frame
+    // steps at each tick of timer 1, ten a second. Counted in the frame's steps that show
+    // (eight of a cycle's ten: its three at full opacity look alike), each look of the
+    // caution lasts about one cycle. A slow machine drops ticks, never adds them.
+    std::vector<COLORREF> caution = CautionOnScreen(window), pulse = PulseOnScreen(window);
+    std::set<std::vector<COLORREF>> looks = {caution};
+    std::vector<int> stepsOfLook;  // of each whole look seen
+    int steps = 0, changes = 0;
+    e2e::WaitFor(
+        [&] {
+            const std::vector<COLORREF> c = CautionOnScreen(window), f = PulseOnScreen(window);
+            if (f != pulse) ++steps;
+            pulse = f;
+            if (c != caution) {
+                looks.insert(c);
+                if (changes++ > 0) stepsOfLook.push_back(steps);
+                steps = 0;
+                caution = c;
+            }
+            return stepsOfLook.size() >= 3;
+        },
+        60000, 5);
+    EXPECT_EQ(looks.size(), 2u) << "the caution should take exactly two looks";
+    ASSERT_GE(stepsOfLook.size(), 3u) << "the caution does not blink";
+    std::printf("caution looks of %d, %d and %d frame steps\n", stepsOfLook[0], stepsOfLook[1],
+                stepsOfLook[2]);
+    for (size_t i = 0; i < stepsOfLook.size(); ++i) {
+        EXPECT_GE(stepsOfLook[i], 4) << "look " << i << ": faster than one a second";
+        EXPECT_LE(stepsOfLook[i], 14) << "look " << i << ": slower than one a second";
     }
 
     ASSERT_EQ(Mixerctl(L"connect"), 0u);
     EXPECT_TRUE(pages::CaptureWhen(window, &shown, [](const Pixels& p) {
         return pages::ShowsText(p, ConnectionLabel(true));
     })) << "no \"Connected\"";
-    e2e::Pause(150);
-    const std::vector<COLORREF> settled = Block(Capture(window), 238, 169, 24, 24);
-    for (int i = 0; i < 25; ++i) {
-        e2e::Pause(100);
-        ASSERT_TRUE(Block(Capture(window), 238, 169, 24, 24) == settled) << "still blinking";
-    }
+    // Connected, the caution holds still for as many of the frame's steps as two looks.
+    const std::vector<COLORREF> settled = CautionOnScreen(window);
+    pulse = PulseOnScreen(window);
+    steps = 0;
+    bool still = true;
+    e2e::WaitFor(
+        [&] {
+            still = CautionOnScreen(window) == settled;
+            const std::vector<COLORREF> f = PulseOnScreen(window);
+            if (f != pulse) ++steps;
+            pulse = f;
+            return !still || steps >= 20;
+        },
+        60000, 5);
+    EXPECT_TRUE(still) << "still blinking";
+    EXPECT_GE(steps, 20) << "the frame stopped";
     EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
 }
 
@@ -313,26 +338,46 @@ TEST_F(MixerFrame, TheInputSelectorFramePulses) {
             }
     ASSERT_GT(clear, 0);
     EXPECT_GE(shown * 100, clear * 95) << "MIXER INPUT paints its mixer picture";
-    int fx = -1, fy = -1;
-    for (int y = 0; y < onBlack.height && fx < 0; ++y)
-        for (int x = 0; x < onBlack.width && fx < 0; ++x)
-            if (onBlack.At(x, y) == onWhite.At(x, y) && onBlack.At(x, y) != mixer.At(x, y)) {
+    // The opaque pixel of the frame that differs most from the picture under it, so that
+    // every opacity shows as a colour of its own.
+    auto distance = [](COLORREF a, COLORREF b) {
+        int d = 0;
+        for (int shift : {0, 8, 16})
+            d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+        return d;
+    };
+    int fx = -1, fy = -1, most = 0;
+    for (int y = 0; y < onBlack.height; ++y)
+        for (int x = 0; x < onBlack.width; ++x)
+            if (onBlack.At(x, y) == onWhite.At(x, y) && distance(onBlack.At(x, y), mixer.At(x, y)) > most) {
+                most = distance(onBlack.At(x, y), mixer.At(x, y));
                 fx = x;
                 fy = y;
             }
     ASSERT_GE(fx, 0) << "the frame has no opaque pixel that differs from the picture";
-    std::set<COLORREF> seen;
-    int full = 0;
-    const ULONGLONG start = GetTickCount64();
-    while (GetTickCount64() - start < 1100) {
-        const COLORREF c = Capture(window).At(378 + fx, 92 + fy);
-        seen.insert(c);
-        full += c == onBlack.At(fx, fy);
-        e2e::Pause(15);
-    }
-    // A cycle takes five opacities (100, 88, 75, 63, 50), each as the same colour.
-    EXPECT_GE(seen.size(), 5u) << "opacities seen in one second";
-    EXPECT_GT(full, 0) << "the frame never showed at full opacity";
+    // A cycle goes from full opacity down through 88, 75, 63 to 50 and back the same way,
+    // one step a tick: the looks in the order they came, each once however long it
+    // stayed, end in full, four others each farther from full, and those four again in
+    // reverse, back to full. A skipped or doubled opacity breaks the pattern, and a slow
+    // machine only makes each look stay longer.
+    const COLORREF full = onBlack.At(fx, fy);
+    std::vector<COLORREF> looks;
+    auto endsWithACycle = [&] {
+        if (looks.size() < 9) return false;
+        const COLORREF* l = &looks[looks.size() - 9];
+        if (l[0] != full || l[8] != full) return false;
+        for (int i = 1; i <= 4; ++i)
+            if (l[8 - i] != l[i] || distance(l[i], full) <= distance(l[i - 1], full)) return false;
+        return true;
+    };
+    const bool cycled = e2e::WaitFor(
+        [&] {
+            const std::vector<COLORREF> c = BlockOnScreen(window, 378 + fx, 92 + fy, 1, 1);
+            if (!c.empty() && (looks.empty() || looks.back() != c[0])) looks.push_back(c[0]);
+            return endsWithACycle();
+        },
+        30000, 5);
+    EXPECT_TRUE(cycled) << "no cycle through five opacities in " << looks.size() << " looks";
     EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
 }
 

@@ -1,8 +1,9 @@
-// How long the page's own work takes, timed in this process with QueryPerformanceCounter:
-// one poll of the selectors over one and over 128 device paths with the fake device
-// (every path answering at once, as a driver with the reading at hand does), and a full
-// repaint of the window on this page. The medians are printed and recorded as test
-// properties; a test fails only when something takes absurdly long.
+// The page's own work done many times over, timed in this process with
+// QueryPerformanceCounter: one poll of the selectors over one and over 128 device paths
+// with the fake device (every path answering at once, as a driver with the reading at
+// hand does), and a full repaint of the window on this page. The medians are printed
+// and recorded as test properties for a person to read; the tests fail on what the
+// work did, never on how long it took.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +88,6 @@ TEST(MixerInputTiming, OnePollOfTheSelectorsOverOneAndOver128DevicePaths) {
         Report("poll of the selectors, " + std::to_string(paths) + " device path" +
                    (paths == 1 ? "" : "s"),
                t, runs);
-        EXPECT_LT(t.median, 1e6);
     }
 }
 
@@ -103,13 +103,14 @@ TEST_F(MixerInputTimingDialog, AFullRepaintOfTheMixerInputPage) {
         for (int connected : {1, 0}) {
             d.m_bConnected = d.m_bLastConnected = connected;
             d.m_bCautionPhase = connected ? 0 : 1;
-            d.RepaintAll();
+            const e2e::Pixels first = d.Repainted();
             const int runs = 100;
             const Timing t = Time(runs, [&] { d.RepaintAll(); }, nullptr);
             Report(std::string("full repaint, MIXER INPUT page, ") +
                        (connected ? "connected" : "not connected"),
                    t, runs);
-            EXPECT_LT(t.median, 1e6);
+            // What a repaint keeps of its pictures puts down the same window every time.
+            EXPECT_TRUE(d.Repainted().bgra == first.bgra) << "the repaints changed the window";
         }
     });
 }

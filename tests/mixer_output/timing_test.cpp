@@ -2,7 +2,9 @@
 // in this process: from a click on a pull-down to its list painted, and from a change
 // on the simulated mixer (its registry value written, as mixerctl does) to the new
 // label on the window, as the benchmark times them (bench/mixer_probes.h). Prints the
-// median and the worst of each; the figures are checked by a person, not here.
+// median and the worst of each for a person to read; the test fails on what the steps
+// did (a list opened of the field's kind, painted, and gone again; presses and changes
+// that reached the window), never on how long they took.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -43,10 +45,17 @@ TEST(MixerOutputTiming, ClickToListPaintedAndMixerChangeToLabel) {
             t0 = NowMs();
             d.OpenPopMenu(PopMenuChannel + i % 3, 402, 318 + 32 * (i % 3), 0);
             open.push_back(NowMs() - t0);
+            ASSERT_NE(d.m_pPopMenu, nullptr) << "no list " << i;
+            const HWND list = d.m_pPopMenu->m_hWnd;
+            EXPECT_EQ(d.m_pPopMenu->m_nKind, PopMenuChannel + i % 3);
+            EXPECT_TRUE(::IsWindowVisible(list));
             t0 = NowMs();
-            if (d.m_pPopMenu) ::UpdateWindow(d.m_pPopMenu->m_hWnd);
+            ::UpdateWindow(list);
             paint.push_back(NowMs() - t0);
+            EXPECT_FALSE(::GetUpdateRect(list, nullptr, FALSE)) << "list " << i << " not painted";
             d.ClosePopMenu();
+            EXPECT_EQ(d.m_pPopMenu, nullptr);
+            EXPECT_FALSE(::IsWindow(list));
             d.Pump(20);
         }
         change = probes::TimeMixerReportToLabel(d, MixerInstance(), 30);

@@ -23,6 +23,8 @@
 // middle and the end, every window message round trip (checked every 100 ms throughout)
 // came back within 1 s, each program ended with exit code 0, and the settings stored are
 // what the last actions chose, nothing else. Exit code 0 when it passed, 1 when not.
+// --short, an ordinary test that may run on a machine many times slower, prints the
+// round trips without judging them and gives a device change as long as it needs.
 #include <windows.h>
 #include <dbt.h>
 
@@ -56,6 +58,9 @@ constexpr wchar_t kTkvAsioKey64[] = L"SOFTWARE\\TKV-LUMI ASIO 64bit";
 constexpr wchar_t kBrxAsioKey[] = L"SOFTWARE\\BRX-S4 ASIO";
 
 double g_scale = 1.0;
+// The full run holds the programs to answering within 1 s; --short does not.
+bool g_judgeRoundTrips = true;
+DWORD AnswerTimeoutMs() { return g_judgeRoundTrips ? 1000 : 30000; }
 // A count of the full run, scaled, at least one.
 int Scaled(int full) { return std::max(1, static_cast<int>(full * g_scale + 0.5)); }
 // Rounds after the warm-up round; the figures are read after the warm-up, after the
@@ -187,12 +192,15 @@ void AddRows(const char* program, const Reading& r, const Watchdog& watchdog) {
         g_table.push_back(line);
     }
     const bool answered = watchdog.Failures() == 0 && watchdog.Checks() > 0;
-    if (!answered)
+    if (watchdog.Checks() == 0)
+        Fail("%s: no round trip was checked", program);
+    else if (!answered && g_judgeRoundTrips)
         Fail("%s: %d of %d round trips took over 1 s", program, watchdog.Failures(),
              watchdog.Checks());
     std::snprintf(line, sizeof(line), "%-10s %-16s %8s %8s %8s %8lu %8s %6d  %s   (%d checks, %d late)",
                   program, "round trip ms", "-", "-", "-", watchdog.WorstMs(), "-", 1000,
-                  answered ? "pass" : "FAIL", watchdog.Checks(), watchdog.Failures());
+                  !g_judgeRoundTrips ? "shown" : answered ? "pass" : "FAIL", watchdog.Checks(),
+                  watchdog.Failures());
     g_table.push_back(line);
 }
 
@@ -201,7 +209,7 @@ void PrintTable() {
                 "warm-up", "mid", "end", "growth", "slack", "result");
     for (const std::string& line : g_table) std::printf("%s\n", line.c_str());
     std::printf("growth: end minus after warm-up; * end minus mid. round trip: the worst "
-                "WM_NULL round trip, every 100 ms all along.\n");
+                "WM_NULL round trip, every 100 ms all along (not judged by --short).\n");
     if (!soak::ReadsOtherProcesses())
         std::printf("left out: the GDI figures, read from the program's memory; here "
                     "ReadProcessMemory reports success with other bytes (as under qemu-user)\n");
@@ -589,8 +597,8 @@ public:
             m_mixer.Set(L"Connected", connected);
             DWORD_PTR result = 0;
             CHECK(SendMessageTimeoutW(m_w, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0, SMTO_NORMAL,
-                                      1000, &result),
-                  "%s: the device change was not taken within 1 s", m_name);
+                                      AnswerTimeoutMs(), &result),
+                  "%s: the device change was not taken within %lu ms", m_name, AnswerTimeoutMs());
             e2e::Pause(15);
         }
         ++m_plugs;
@@ -775,6 +783,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         if (lstrcmpW(argv[i], L"--short") == 0) {
             g_scale = 0.1;
+            g_judgeRoundTrips = false;
         } else {
             std::fprintf(stderr, "usage: soak [--short]\n");
             return 2;
