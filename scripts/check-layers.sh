@@ -11,8 +11,9 @@ framework:
 asiohost:
 skin: framework
 device: asiohost
-app: framework asiohost skin device
-mixer: framework asiohost skin device app
+resources:
+app: framework asiohost skin device resources
+mixer: framework asiohost skin device app resources
 "
 
 declare -A uses
