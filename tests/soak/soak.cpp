@@ -155,17 +155,22 @@ struct RowSpec {
     const char* name;
     long soak::Figures::*figure;
     long slack;
+    // The short run's: on a loaded machine its few rounds may show some picture (a route
+    // frame at one of the pulse's opacities) for the first time after the warm-up, and
+    // the kept draw it then makes stays. A leak of one object an action still fails it:
+    // each program's phase makes at least twenty of each action, most after the warm-up.
+    long shortSlack;
     bool fromMiddle;   // the growth counts from the middle reading (commit charge)
     bool fromMemory;   // read from the program's memory (its GDI handle table)
 };
 const RowSpec kRows[] = {
-    {"GDI objects", &soak::Figures::gdi, 4, false, true},
-    {"  of them DCs", &soak::Figures::dcs, 1, false, true},
-    {"  bitmaps", &soak::Figures::bitmaps, 2, false, true},
-    {"  fonts", &soak::Figures::fonts, 1, false, true},
-    {"USER windows", &soak::Figures::windows, 0, false, false},
-    {"kernel handles", &soak::Figures::handles, 4, false, false},
-    {"commit KB", &soak::Figures::commitKb, 1024, true, false},
+    {"GDI objects", &soak::Figures::gdi, 4, 12, false, true},
+    {"  of them DCs", &soak::Figures::dcs, 1, 1, false, true},
+    {"  bitmaps", &soak::Figures::bitmaps, 2, 10, false, true},
+    {"  fonts", &soak::Figures::fonts, 1, 1, false, true},
+    {"USER windows", &soak::Figures::windows, 0, 0, false, false},
+    {"kernel handles", &soak::Figures::handles, 4, 4, false, false},
+    {"commit KB", &soak::Figures::commitKb, 1024, 1024, true, false},
 };
 
 std::vector<std::string> g_table;
@@ -173,6 +178,7 @@ std::vector<std::string> g_table;
 void AddRows(const char* program, const Reading& r, const Watchdog& watchdog) {
     char line[200];
     for (const RowSpec& row : kRows) {
+        const long slack = g_scale < 1 ? row.shortSlack : row.slack;
         const long before = r.before.*row.figure, warm = r.warm.*row.figure,
                    mid = r.mid.*row.figure, end = r.end.*row.figure;
         const long growth = end - (row.fromMiddle ? mid : warm);
@@ -180,15 +186,15 @@ void AddRows(const char* program, const Reading& r, const Watchdog& watchdog) {
         if (!read && row.fromMemory && !soak::ReadsOtherProcesses()) {
             // Said in the table and at the end; neither passed nor failed.
             std::snprintf(line, sizeof(line), "%-10s %-16s %8s %8s %8s %8s %8s  %6ld  left out",
-                          program, row.name, "-", "-", "-", "-", "-", row.slack);
+                          program, row.name, "-", "-", "-", "-", "-", slack);
             g_table.push_back(line);
             continue;
         }
-        const bool pass = read && growth <= row.slack;
-        if (!pass) Fail("%s: %s grew by %ld (slack %ld)", program, row.name, growth, row.slack);
+        const bool pass = read && growth <= slack;
+        if (!pass) Fail("%s: %s grew by %ld (slack %ld)", program, row.name, growth, slack);
         std::snprintf(line, sizeof(line), "%-10s %-16s %8ld %8ld %8ld %8ld %7ld%s %6ld  %s",
                       program, row.name, before, warm, mid, end, growth,
-                      row.fromMiddle ? "*" : " ", row.slack, pass ? "pass" : "FAIL");
+                      row.fromMiddle ? "*" : " ", slack, pass ? "pass" : "FAIL");
         g_table.push_back(line);
     }
     const bool answered = watchdog.Failures() == 0 && watchdog.Checks() > 0;
