@@ -48,12 +48,20 @@ run_suite() {
     echo "$1 suite not run: $why"
     return 0
   fi
-  local start result=passed rc=0
+  local start result=passed rc=0 again=()
   start=$(date +%s)
   ensure_prefix
   # A server kept for the whole suite: under emulation every start of one costs seconds.
-  if [ -n "$EMULATED" ]; then start_wine_session; fi
-  ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j1 || { rc=1; result=FAILED; }
+  # qemu itself now and then fails a 32-bit process as it exits, after its last test
+  # passed ("uncaught target signal", "wine client error"): a test program that fails
+  # there runs once more.
+  if [ -n "$EMULATED" ]; then
+    start_wine_session
+    again=(--repeat until-pass:2)
+    left="; a failed test program run once more$left"
+  fi
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j1 "${again[@]}" ||
+    { rc=1; result=FAILED; }
   end_wine_session
   local count
   count=$(ctest --test-dir "$BUILD_DIR" -N | sed -n 's/^Total Tests: //p')
