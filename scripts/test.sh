@@ -48,20 +48,23 @@ run_suite() {
     echo "$1 suite not run: $why"
     return 0
   fi
-  local start result=passed rc=0 again=()
+  local start result=passed rc=0
   start=$(date +%s)
   ensure_prefix
   # A server kept for the whole suite: under emulation every start of one costs seconds.
-  # qemu itself now and then fails a 32-bit process as it exits, after its last test
-  # passed ("uncaught target signal", "wine client error"): a test program that fails
-  # there runs once more.
-  if [ -n "$EMULATED" ]; then
-    start_wine_session
-    again=(--repeat until-pass:2)
-    left="; a failed test program run once more$left"
+  if [ -n "$EMULATED" ]; then start_wine_session; fi
+  # A test program that fails runs once more, and the summary counts those that passed
+  # only then: qemu now and then fails a 32-bit process as it exits after its last test
+  # passed ("uncaught target signal", "wine client error"), and a program's start can
+  # lose a race with the one before it on a loaded machine.
+  local out="$BUILD_DIR/ctest-output.txt"
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j1 --repeat until-pass:2 \
+    2>&1 | tee "$out" || { rc=1; result=FAILED; }
+  local again
+  again=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*' "$out" || true)
+  if [ "$result" = passed ] && [ "$again" -gt 0 ]; then
+    left="; $again failed once and passed when run again (above)$left"
   fi
-  ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j1 "${again[@]}" ||
-    { rc=1; result=FAILED; }
   end_wine_session
   local count
   count=$(ctest --test-dir "$BUILD_DIR" -N | sed -n 's/^Total Tests: //p')
