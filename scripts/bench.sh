@@ -26,4 +26,3 @@ wine "$BUILD_DIR/bench/quorvel-bench.exe" || die "the audio unit's benchmark fai
 echo
 echo "BRX-S4_Config"
 wine "$BUILD_DIR/bench/quorvel-mixer-bench.exe" || die "the mixer's benchmark failed (exit code $?)"
-wineserver -k 2>/dev/null || true

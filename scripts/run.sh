@@ -41,5 +41,4 @@ echo "$shot"
 status=0
 wine "$BUILD_DIR/tests/e2e/quorvel-drive.exe" screenshot "$BUILD_DIR/$exe" "$shot" "$tabs" \
   | tr -d '\r' | sed 's|^Z:||; s|\\|/|g' || status=$?
-wineserver -k 2>/dev/null || true
 [ "$status" -eq 0 ] || die "the screenshot run of $exe failed (exit code $status)"

@@ -23,5 +23,4 @@ ensure_prefix
 "$ROOT/scripts/install-sim.sh" tkv
 status=0
 wine "$BUILD_DIR/tests/soak/soak.exe" "$@" | tr -d '\r' || status=$?
-wineserver -k 2>/dev/null || true
 [ "$status" -eq 0 ] || die "the soak run failed (exit code $status)"

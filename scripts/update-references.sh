@@ -25,6 +25,5 @@ fi
 status=0
 QUORVEL_WRITE_REFERENCES=1 GTEST_FILTER="*${1:-}*" \
   ctest --test-dir "$BUILD_DIR" -R '^reference_test$' --output-on-failure -V || status=1
-wineserver -k 2>/dev/null || true
 [ "$status" -eq 0 ] || die "some pictures were not written (see above)"
 echo "$SCRIPT: pictures written under $ROOT/tests/reference ($ARCH build)"
