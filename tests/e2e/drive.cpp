@@ -36,7 +36,7 @@ int Screenshot(const std::wstring& exe, const std::wstring& png, int tabs) {
         fwprintf(stderr, L"cannot start %ls (error %lu)\n", exe.c_str(), GetLastError());
         return 90;
     }
-    HWND window = process.WaitForWindow(nullptr, 30000);
+    HWND window = process.WaitForWindow();
     if (!window) {
         DWORD code = 0;
         if (process.WaitForExit(0, &code)) {

@@ -52,7 +52,7 @@ protected:
     // The header band black and the body's corner not, which a window not painted yet
     // (one colour all over) cannot show. On a slow machine the first paint may come
     // seconds after the window shows.
-    static bool WaitForFirstPaint(HWND window, DWORD timeoutMs = 30000) {
+    static bool WaitForFirstPaint(HWND window, DWORD timeoutMs = kWaitMs) {
         Pixels p;
         return WaitFor([&] { return CaptureClient(window, &p) && p.At(590, 5) == 0 && p.At(593, 525) != 0; },
                        timeoutMs);

@@ -47,9 +47,6 @@ private:
 
 class Running : public FrameE2E {
 protected:
-    // A wait for what the program shows next, long enough for a slow machine.
-    static constexpr DWORD kSlowMs = 30000;
-
     // The window's pixels now, saved as <test><suffix>.png.
     Pixels Shot(HWND window, const std::wstring& suffix = L"") {
         Pixels pixels;
@@ -64,15 +61,15 @@ protected:
         if (!skin.ok()) return;
         Pixels now;
         WaitFor([&] { return CaptureClient(window, &now) && skin.TabAtJoint(now) == tab; },
-                kSlowMs);
+                kWaitMs);
         EXPECT_EQ(skin.TabAtJoint(Shot(window, suffix)), tab);
     }
     // Shows the window again if it is minimised: each check of a standing launch request
     // does, so this counts checks.
     static bool AnotherCheckPassed(HWND window) {
         PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        return WaitFor([&] { return IsIconic(window) != FALSE; }, kSlowMs) &&
-               WaitFor([&] { return !IsIconic(window) && IsWindowVisible(window); }, kSlowMs);
+        return WaitFor([&] { return IsIconic(window) != FALSE; }, kWaitMs) &&
+               WaitFor([&] { return !IsIconic(window) && IsWindowVisible(window); }, kWaitMs);
     }
     static bool Topmost(HWND window) {
         return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
@@ -197,7 +194,7 @@ TEST_F(Running, ARequestBeforeTheStartBringsAsioForwardUntilTheUserPicksATab) {
     HWND window = tkv.WaitForWindow(kTkvTitle);
     ASSERT_NE(window, nullptr);
     // Which tick of timer 1 the first check falls on is counted in main_window_test.
-    ASSERT_TRUE(WaitFor([&] { return Topmost(window); }, kSlowMs, 5));
+    ASSERT_TRUE(WaitFor([&] { return Topmost(window); }, kWaitMs, 5));
     ExpectStripShows(window, 0, L"-forced");
 
     // The user's choice holds through the next two checks while the request stands.
@@ -217,7 +214,7 @@ TEST_F(Running, WithoutTheUsersChoiceTheRequestKeepsAsio) {
     Store(L"AsioConfigLaunch", 7);
     HWND window = StartTkv();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return Topmost(window); }, kSlowMs));
+    EXPECT_TRUE(WaitFor([&] { return Topmost(window); }, kWaitMs));
     EXPECT_EQ(CloseAndWait(tkv, window), 0u);
     EXPECT_EQ(Stored(L"Tab"), 0u);
     EXPECT_EQ(Stored(L"AsioConfigLaunch"), 0u);
@@ -227,7 +224,7 @@ TEST_F(Running, AMinimizedWindowIsShownAgainWhileTheRequestStands) {
     Store(L"AsioConfigLaunch", 1);
     HWND window = StartTkv();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return Topmost(window); }, kSlowMs));
+    ASSERT_TRUE(WaitFor([&] { return Topmost(window); }, kWaitMs));
     EXPECT_TRUE(AnotherCheckPassed(window)) << "not shown again";
     EXPECT_EQ(CloseAndWait(tkv, window), 0u);
 }
@@ -239,7 +236,7 @@ TEST_F(Running, TheFirstRequestOfTheRunForgetsEarlierTabChanges) {
     ExpectStripShows(window, 1, L"-about");
     EXPECT_FALSE(Topmost(window));
     Store(L"AsioConfigLaunch", 1);
-    EXPECT_TRUE(WaitFor([&] { return Topmost(window); }, kSlowMs));
+    EXPECT_TRUE(WaitFor([&] { return Topmost(window); }, kWaitMs));
     ExpectStripShows(window, 0, L"-asio");
     EXPECT_EQ(CloseAndWait(tkv, window), 0u);
     EXPECT_EQ(Stored(L"Tab"), 0u);

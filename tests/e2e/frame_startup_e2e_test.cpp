@@ -37,7 +37,7 @@ TEST_F(Startup, TheNextStartOpensWhereTheWindowWasLeft) {
     HWND window = StartTkv();
     ASSERT_NE(window, nullptr);
     SetWindowPos(window, nullptr, 150, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_TRUE(WaitFor([&] { return WindowRect(window).left == 150; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(window).left == 150; }, kWaitMs));
     EXPECT_EQ(CloseAndWait(tkv, window), 0u);
     EXPECT_EQ(Stored(L"PosX"), 150u);
     EXPECT_EQ(Stored(L"PosY"), 90u);
@@ -156,7 +156,7 @@ TEST_F(Startup, AutoReadsAndWritesOnlyTheNamedUsersKey) {
             if (FindVisibleWindow(process.Id(), nullptr)) showed = true;
             return !process.Running();
         },
-        10000, 5);
+        kWaitMs, 5);
     if (!ended) return ::testing::AssertionFailure() << "still running";
     process.WaitForExit(0, &exitCode);
     if (showed) return ::testing::AssertionFailure() << "showed a window";
@@ -170,12 +170,12 @@ TEST_F(Startup, ASecondStartBringsTheRunningWindowForwardAndEnds) {
     // Another program's window in front: the mixer build's, which may run beside it.
     HWND brx = StartIn(other, BrxProgram(), L"", kBrxTitle);
     ASSERT_NE(brx, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == brx; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == brx; }, kWaitMs));
 
     Process second;
     ASSERT_TRUE(second.Start(TkvProgram()));
     EXPECT_TRUE(EndsWithoutAWindow(second, 0));
-    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }, kWaitMs));
     EXPECT_TRUE(tkv.Running());
     EXPECT_TRUE(other.Running());
     EXPECT_TRUE(SaveScreenshot(window, CurrentTestName()));
@@ -184,7 +184,7 @@ TEST_F(Startup, ASecondStartBringsTheRunningWindowForwardAndEnds) {
     Process secondBrx;
     ASSERT_TRUE(secondBrx.Start(BrxProgram()));
     EXPECT_TRUE(EndsWithoutAWindow(secondBrx, 0));
-    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == brx; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == brx; }, kWaitMs));
 
     EXPECT_EQ(CloseAndWait(other, brx), 0u);
     EXPECT_EQ(CloseAndWait(tkv, window), 0u);

@@ -167,7 +167,7 @@ void Process::Kill() {
     if (!m_info.hProcess) return;
     if (Running()) {
         TerminateProcess(m_info.hProcess, 99);
-        WaitForSingleObject(m_info.hProcess, 10000);
+        WaitForSingleObject(m_info.hProcess, kWaitMs);
     }
     CloseHandle(m_info.hThread);
     CloseHandle(m_info.hProcess);
@@ -253,7 +253,7 @@ bool BringToFront(HWND window) {
     SetForegroundWindow(window);
     BringWindowToTop(window);
     if (other && other != own) AttachThreadInput(own, other, FALSE);
-    return WaitFor([&] { return GetForegroundWindow() == window; }, 2000);
+    return WaitFor([&] { return GetForegroundWindow() == window; }, kWaitMs);
 }
 
 bool RealMove(HWND window, int x, int y) {

@@ -12,7 +12,18 @@
 
 #include "tests/skin/pixels.h"
 
+// Set by the build: every time limit of the tests grows by it under emulation.
+#ifndef QUORVEL_TIMEOUT_SCALE
+#define QUORVEL_TIMEOUT_SCALE 1
+#endif
+
 namespace e2e {
+
+// How long a test waits for anything a program does: a window, a paint, a list, a
+// label, an exit, an answer. Long enough for a loaded machine, four times that under
+// emulation; a wait ends as soon as what it waits for holds, so this costs nothing
+// when all is well.
+inline constexpr DWORD kWaitMs = 60000 * QUORVEL_TIMEOUT_SCALE;
 
 // ---------------------------------------------------------------- paths
 
@@ -42,7 +53,7 @@ public:
 
     // The process's visible top-level window; with a title, only a window of exactly
     // that title. Null after the time-out or when the process ended first.
-    HWND WaitForWindow(const wchar_t* title = nullptr, DWORD timeoutMs = 60000) const;
+    HWND WaitForWindow(const wchar_t* title = nullptr, DWORD timeoutMs = kWaitMs) const;
     // TRUE with the exit code once the process has ended within the time-out.
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode) const;
     void Kill();
@@ -63,7 +74,7 @@ std::string ReadWholeFile(const std::wstring& path);
 void CloseViaCaption(HWND window);
 // Closes the window through its caption and waits for the process's exit code;
 // (DWORD)-1 when it did not end within the time-out.
-DWORD CloseAndWait(Process& process, HWND window, DWORD timeoutMs = 10000);
+DWORD CloseAndWait(Process& process, HWND window, DWORD timeoutMs = kWaitMs);
 
 // Lets time pass while this thread's own messages are handled (a window of the test,
 // or messages sent to it while another program takes the foreground).

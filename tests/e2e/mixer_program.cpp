@@ -35,7 +35,7 @@ DWORD Mixerctl(const std::wstring& args) {
     Process tool;
     if (!tool.Start(SetupSimFile(L"mixerctl.exe"), args)) return 0xFFFFFFFF;
     DWORD code = 0xFFFFFFFF;
-    return tool.WaitForExit(30000, &code) ? code : 0xFFFFFFFF;
+    return tool.WaitForExit(kWaitMs, &code) ? code : 0xFFFFFFFF;
 }
 
 }  // namespace e2e

@@ -127,7 +127,7 @@ protected:
         return p;
     }
     // The tab shown once the window has settled on one.
-    static int ShownTab(HWND window, int expected, DWORD timeoutMs = 2000) {
+    static int ShownTab(HWND window, int expected, DWORD timeoutMs = e2e::kWaitMs) {
         int shown = -1;
         e2e::WaitFor([&] { return (shown = CurrentTab(Capture(window))) == expected; }, timeoutMs);
         return shown;
@@ -177,7 +177,7 @@ TEST_F(MixerFrame, WithoutTheLibraryTheLaunchRequestStillBringsAsioForward) {
     ASSERT_TRUE(window);
     ASSERT_EQ(ShownTab(window, kAbout), kAbout);
     ASSERT_TRUE(e2e::RegSetDword(HKEY_CURRENT_USER, e2e::kBrxSettings, L"AsioConfigLaunch", 1));
-    EXPECT_EQ(ShownTab(window, kAsio, 3000), kAsio);
+    EXPECT_EQ(ShownTab(window, kAsio), kAsio);
     EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
 }
@@ -274,7 +274,7 @@ TEST_F(MixerFrame, PullingTheMixerOutShowsOnTheMixerPagesOnlyAndBlinksTheCaution
             }
             return stepsOfLook.size() >= 3;
         },
-        60000, 5);
+        e2e::kWaitMs, 5);
     EXPECT_EQ(looks.size(), 2u) << "the caution should take exactly two looks";
     ASSERT_GE(stepsOfLook.size(), 3u) << "the caution does not blink";
     std::printf("caution looks of %d, %d and %d frame steps\n", stepsOfLook[0], stepsOfLook[1],
@@ -301,7 +301,7 @@ TEST_F(MixerFrame, PullingTheMixerOutShowsOnTheMixerPagesOnlyAndBlinksTheCaution
             pulse = f;
             return !still || steps >= 20;
         },
-        60000, 5);
+        e2e::kWaitMs, 5);
     EXPECT_TRUE(still) << "still blinking";
     EXPECT_GE(steps, 20) << "the frame stopped";
     EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
@@ -376,7 +376,7 @@ TEST_F(MixerFrame, TheInputSelectorFramePulses) {
             if (!c.empty() && (looks.empty() || looks.back() != c[0])) looks.push_back(c[0]);
             return endsWithACycle();
         },
-        30000, 5);
+        e2e::kWaitMs, 5);
     EXPECT_TRUE(cycled) << "no cycle through five opacities in " << looks.size() << " looks";
     EXPECT_EQ(e2e::CloseAndWait(brx, window), 0u);
 }

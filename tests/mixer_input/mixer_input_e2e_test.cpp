@@ -48,7 +48,7 @@ protected:
     }
     // The window once `condition` holds on its pixels (false after the time-out).
     template <class Condition>
-    bool Capture(Condition condition, DWORD timeoutMs = 5000) {
+    bool Capture(Condition condition, DWORD timeoutMs = e2e::kWaitMs) {
         return e2e::WaitFor(
             [&] { return e2e::CaptureClient(m_window, &m_pixels) && condition(m_pixels); },
             timeoutMs, 20);
@@ -76,7 +76,7 @@ protected:
                 }
                 return shown && hidden;
             },
-            4000, 50);
+            e2e::kWaitMs, 50);
         EXPECT_TRUE(shown) << "the caution never showed";
         EXPECT_TRUE(hidden) << "the caution never went";
     }

@@ -411,7 +411,7 @@ TEST_F(MixerInputPage, ASelectorMovedOnTheMixerIsRelabelledWithinOneTick) {
         ::KillTimer(d.m_hWnd, 2);
         // A few quiet ticks first: each polls and finds nothing new.
         const int start = d.ticks;
-        ASSERT_TRUE(PumpUntil([&] { return d.ticks >= start + 3; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return d.ticks >= start + 3; }, e2e::kWaitMs));
         ExpectPositions(d, kUsb, kPhono, kUsb);
 
         struct Move {
@@ -431,7 +431,7 @@ TEST_F(MixerInputPage, ASelectorMovedOnTheMixerIsRelabelledWithinOneTick) {
                 if (seenAt < 0 && t.m_nSelectorPos[move.channel] == move.position)
                     seenAt = t.ticks - from;
             };
-            ASSERT_TRUE(PumpUntil([&] { return d.ticks >= from + 2; }, 5000));
+            ASSERT_TRUE(PumpUntil([&] { return d.ticks >= from + 2; }, e2e::kWaitMs));
             d.afterTick = nullptr;
             EXPECT_EQ(seenAt, 1) << "ticks until the move showed";
             EXPECT_NE(d.m_bmpSelectorLabel[move.channel].GetSafeHandle(), label);
@@ -455,7 +455,7 @@ TEST_F(MixerInputPage, UnpluggingHidesTheLabelsAndGreysTheRoutesAtTheNextRepaint
         ASSERT_EQ(d.m_bConnected, 1);
         // Unplugged as Windows reports it: every top-level window hears of a device change.
         ASSERT_EQ(Mixerctl(L"disconnect"), 0u);
-        ASSERT_TRUE(PumpUntil([&] { return d.m_bConnected == 0 && d.m_bLastConnected == 0; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return d.m_bConnected == 0 && d.m_bLastConnected == 0; }, e2e::kWaitMs));
         d.StopTimers();
         EXPECT_EQ(d.m_nDevicePaths, 0);  // its interface went with it
         ExpectPositions(d, kUsb, kPhono, kUsb);
@@ -475,7 +475,7 @@ TEST_F(MixerInputPage, UnpluggingHidesTheLabelsAndGreysTheRoutesAtTheNextRepaint
         // Plugged in again: the labels and the routes come back.
         ::SetTimer(d.m_hWnd, 1, 100, nullptr);
         ASSERT_EQ(Mixerctl(L"connect"), 0u);
-        ASSERT_TRUE(PumpUntil([&] { return d.m_bConnected == 1 && d.m_bLastConnected == 1; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return d.m_bConnected == 1 && d.m_bLastConnected == 1; }, e2e::kWaitMs));
         d.StopTimers();
         EXPECT_EQ(d.m_nDevicePaths, 1);
         px = d.Repainted();

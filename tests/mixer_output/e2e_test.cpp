@@ -22,7 +22,6 @@ namespace {
 using e2e::Pixels;
 
 const std::wstring kBuild = QUORVEL_BUILD_DIR;
-const std::wstring kMixerctl = kBuild + L"/sim/setup_lib/mixerctl.exe";
 constexpr int kMidiTab = 3;
 
 class MixerE2E : public e2e::FrameE2E {
@@ -65,13 +64,7 @@ protected:
     static constexpr const wchar_t* kUnmanagedKey = e2e::kBrxUnmanagedKey;
     std::unique_ptr<e2e::ScopedRegValue> unmanaged;
 
-    static DWORD Mixerctl(const std::wstring& args) {
-        e2e::Process p;
-        if (!p.Start(kMixerctl, L"--quiet " + args)) return 0xFFFFFFFF;
-        DWORD code = 0xFFFFFFFF;
-        p.WaitForExit(30000, &code);
-        return code;
-    }
+    static DWORD Mixerctl(const std::wstring& args) { return e2e::Mixerctl(L"--quiet " + args); }
     bool Start(const std::wstring& args = L"") {
         window = StartIn(brx, program, args, e2e::kBrxTitle);
         if (window) e2e::BringToFront(window);
@@ -100,7 +93,7 @@ protected:
         return nullptr;
     }
     bool WaitList(bool open) {
-        return e2e::WaitFor([&] { return (List() != nullptr) == open; }, 3000);
+        return e2e::WaitFor([&] { return (List() != nullptr) == open; }, e2e::kWaitMs);
     }
     // Clicks the pull-down (client point) and waits for its list.
     HWND OpenAt(int x, int y) {
@@ -138,7 +131,7 @@ protected:
     }
     bool Responsive() const {
         DWORD_PTR result = 0;
-        return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
+        return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, e2e::kWaitMs, &result) != 0;
     }
     bool Alive() const { return brx.Running() && IsWindow(window) && Responsive(); }
 
@@ -186,7 +179,7 @@ TEST_F(MixerE2E, PullDownsShowTheMixerAndOpenCloseAndSwitchTheirLists) {
             HWND list = List();
             return list && GetWindowRect(list, &rc) && rc.top == below.y;
         },
-        3000));
+        e2e::kWaitMs));
     e2e::RealClick(window, 150, 480);  // elsewhere
     EXPECT_TRUE(WaitList(false));
     EXPECT_TRUE(TraceWith("ZKT_Set").empty());
@@ -460,12 +453,12 @@ TEST_F(MixerE2E, TheRouteFrameGoesWhenAListEndsWithoutAChoice) {
         // emphasises its route: its frame pulses over the mixer picture.
         e2e::RealMove(list, 40, 6 + 18 + 9);
         ASSERT_TRUE(e2e::WaitFor([&] { return mixerPicture(&shown) && shown.bgra != bare.bgra; },
-                                 3000))
+                                 e2e::kWaitMs))
             << "no frame pulsed";
         way.end(list);
         EXPECT_TRUE(WaitList(false));
         EXPECT_TRUE(e2e::WaitFor([&] { return mixerPicture(&shown) && shown.bgra == bare.bgra; },
-                                 2000))
+                                 e2e::kWaitMs))
             << "the frame stayed over the mixer picture";
         // And it stays bare.
         e2e::Pause(300);

@@ -310,13 +310,13 @@ TEST_F(Pages, TheMixersChangesShowWithoutUserActionAndCallNoSetter) {
     Run([](MixerDlg& d) {
         ClearTrace();
         SetMixer(L"Source1", 1);
-        ASSERT_TRUE(d.PumpUntil([&] { return d.m_nChannelChoice[1] == 1; }, 5000));
+        ASSERT_TRUE(d.PumpUntil([&] { return d.m_nChannelChoice[1] == 1; }, e2e::kWaitMs));
         EXPECT_TRUE(d.Shows(d.Capture(), kSources[1][1], 403, 331, 151, 18, 151));
         SetMixer(L"Boost", 3);
-        ASSERT_TRUE(d.PumpUntil([&] { return d.m_nLevelChoice == 3; }, 5000));
+        ASSERT_TRUE(d.PumpUntil([&] { return d.m_nLevelChoice == 3; }, e2e::kWaitMs));
         EXPECT_TRUE(d.Shows(d.Capture(), kLevels[3], 403, 440, 151, 18, 151));
         SetMixer(L"Midi", 11);
-        ASSERT_TRUE(d.PumpUntil([&] { return d.m_nMidiChannel == 11; }, 5000));
+        ASSERT_TRUE(d.PumpUntil([&] { return d.m_nMidiChannel == 11; }, e2e::kWaitMs));
         d.ClickTab(kMidiTab);
         EXPECT_TRUE(d.Shows(d.Capture(), L"CH 12", 197, 206, 71, 18, 71));
         EXPECT_TRUE(TraceWith("ZKT_Set").empty());
@@ -333,7 +333,7 @@ TEST_F(Pages, TheMixersChangesShowWithoutUserActionAndCallNoSetter) {
         SetMixer(L"FireTimes", 3);
         SetMixer(L"FireSerial", MixerValue(L"FireSerial", 0) + 1);
         ASSERT_TRUE(d.PumpUntil([] { return TraceWith("callback InputAudioChanged").size() >= 4; },
-                                5000));
+                                e2e::kWaitMs));
         d.Pump(200);
         EXPECT_EQ(d.paints, paints);
     });
@@ -359,7 +359,7 @@ TEST_F(Pages, ABurstOfReportsEndsOnTheLastValues) {
                        d.m_nChannelChoice[1] == last(1) && d.m_nChannelChoice[2] == last(2) &&
                        TraceWith("callback MidiChannelChanged").size() >= kRounds;
             },
-            60000);
+            e2e::kWaitMs);
         EXPECT_TRUE(done);
         d.Pump(300);
         EXPECT_EQ(d.m_nMidiChannel, (kRounds - 1) % 16);

@@ -126,7 +126,7 @@ Utility::Utility(Product product, int startTab) : m_product(product), m_startTab
 Utility::~Utility() {
     if (m_process.Running() && m_window) e2e::CloseAndWait(m_process, m_window);
     m_process.Kill();
-    m_process.WaitForExit(5000, nullptr);  // its files can go only once it has
+    m_process.WaitForExit(e2e::kWaitMs, nullptr);  // its files can go only once it has
 }
 
 bool Utility::Start(const std::wstring& args) {

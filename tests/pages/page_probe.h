@@ -44,7 +44,8 @@ bool RealDragTo(HWND window, int x0, int y0, int x1, int y1, int step = 6);
 
 // Captures the window once the condition on its pixels holds (or the time-out ends).
 template <class Condition>
-bool CaptureWhen(HWND window, e2e::Pixels* out, Condition condition, DWORD timeoutMs = 3000) {
+bool CaptureWhen(HWND window, e2e::Pixels* out, Condition condition,
+                 DWORD timeoutMs = e2e::kWaitMs) {
     return e2e::WaitFor(
         [&] { return e2e::CaptureClient(window, out) && condition(*out); }, timeoutMs, 10);
 }

@@ -144,7 +144,7 @@ public:
         // it ends, and Utility puts them back after that.
         if (m_bare.Running() && m_window) e2e::CloseAndWait(m_bare, m_window);
         m_bare.Kill();
-        m_bare.WaitForExit(5000, nullptr);
+        m_bare.WaitForExit(e2e::kWaitMs, nullptr);
         m_utility.reset();
         m_host.reset();
         for (const Driver& d : m_drivers) {
@@ -567,7 +567,7 @@ bool WatchAnimation(HWND window, const Animation& a, std::vector<Pixels>* out, s
                 ++it->times;
             return GetTickCount64() - start >= 3000 && shownTwice() >= a.pictures;
         },
-        20000, 10);
+        e2e::kWaitMs, 10);
     out->clear();
     for (const Seen& s : seen)
         if (s.times >= 2) out->push_back(s.block);
@@ -647,7 +647,7 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
                 last = p;
                 return same >= 5;
             },
-            10000, 200))
+            e2e::kWaitMs, 200))
             << "the page never settled: " << change.count << " pixels changed within x "
             << change.bounds.left << " to " << change.bounds.right << ", y " << change.bounds.top
             << " to " << change.bounds.bottom;
@@ -686,7 +686,7 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
             << a.box.h << ") in " << std::string(path.begin(), path.end())
             << " (scripts/update-references.sh makes them)";
     }
-    // The page is compared until it matches or four seconds have passed: what it reads
+    // The page is compared until it matches or the wait ends: what it reads
     // at its start (the driver files, the mixer) may show a moment after its first paint.
     Pixels actual;
     Difference d;
@@ -698,7 +698,7 @@ TEST_P(ReferenceImage, WholeClientAreaMatches) {
                 CompareAnimated(d, actual, state.animated[k].box, animations[k], kTolerance);
             return !d.sizeDiffers && d.count == 0;
         },
-        4000, 100);
+        e2e::kWaitMs, 100);
     scene.ReleaseAway();
     if (matched) return;
 

@@ -63,7 +63,7 @@ TEST_F(HandOver, HandlersRunOnTheUiThreadOnly) {
     EXPECT_TRUE(Read(dlg) == before) << "a handler ran before the UI thread took messages";
 
     const Values expected = {1, 3, 9};
-    EXPECT_TRUE(PumpUntil([&] { return Read(dlg) == expected; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return Read(dlg) == expected; }, e2e::kWaitMs));
     ::DestroyWindow(dlg.m_hWnd);
 }
 
@@ -74,7 +74,7 @@ TEST_F(HandOver, AnotherThreadsBurstEndsOnItsLastValue) {
     OnLibraryThread([&] {
         for (int i = 1; i <= kCount; ++i) MidiChannelChangedProc(i % 16, &dlg);
     });
-    EXPECT_TRUE(PumpUntil([&] { return dlg.m_nMidiChannel == kCount % 16; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return dlg.m_nMidiChannel == kCount % 16; }, e2e::kWaitMs));
     PumpFor(100);
     EXPECT_EQ(dlg.m_nMidiChannel, kCount % 16);
     ::DestroyWindow(dlg.m_hWnd);
@@ -107,7 +107,7 @@ TEST_F(HandOver, ABurstLeavesOneMessageWithTheLatestValues) {
     EXPECT_EQ(dlg.m_nMidiChannel, 2999 % 16);
     // Reports after the delivery start a message of their own.
     OnLibraryThread([&] { MidiChannelChangedProc(4, &dlg); });
-    EXPECT_TRUE(PumpUntil([&] { return dlg.m_nMidiChannel == 4; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return dlg.m_nMidiChannel == 4; }, e2e::kWaitMs));
     ::DestroyWindow(dlg.m_hWnd);
 }
 
@@ -132,7 +132,7 @@ TEST_F(HandOver, AFullMessageQueueLosesNoLastValue) {
             return dlg.m_nChannelChoice[1] == 49 && dlg.m_nLevelChoice == 49 &&
                    dlg.m_nMidiChannel == 49;
         },
-        10000))
+        e2e::kWaitMs))
         << (full ? "queue full after " + std::to_string(posted) : std::string("queue never full"));
     ::DestroyWindow(dlg.m_hWnd);
 }

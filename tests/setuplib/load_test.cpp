@@ -93,7 +93,7 @@ TEST(StandIn, KeepsItsContract) { RunScenario("StandInKeepsItsContract", Library
 TEST(StandIn, MixerctlChangesAndShowsTheMixer) {
     const std::wstring at = L"--instance " + NewInstance() + L" ";
     auto status = [&] {
-        return RunProcess(L"\"" + kMixerctl + L"\" " + at + L"status", L"", 30000).output;
+        return RunProcess(L"\"" + kMixerctl + L"\" " + at + L"status", L"", e2e::kWaitMs).output;
     };
     EXPECT_NE(status().find("connected 1"), std::string::npos);
     EXPECT_EQ(Mixerctl(at + L"source 1 1"), 0u);
@@ -138,9 +138,9 @@ TEST(StandIn, PluggingTellsTheWindows) {
     ASSERT_NE(listener, nullptr);
     const std::wstring at = L"--instance " + NewInstance() + L" ";
     EXPECT_EQ(Mixerctl(at + L"disconnect"), 0u);
-    EXPECT_TRUE(PumpUntil([] { return g_devNodesChanged == 1; }, 5000));
+    EXPECT_TRUE(PumpUntil([] { return g_devNodesChanged == 1; }, e2e::kWaitMs));
     EXPECT_EQ(Mixerctl(at + L"connect"), 0u);
-    EXPECT_TRUE(PumpUntil([] { return g_devNodesChanged == 2; }, 5000));
+    EXPECT_TRUE(PumpUntil([] { return g_devNodesChanged == 2; }, e2e::kWaitMs));
     EXPECT_EQ(Mixerctl(at + L"--quiet disconnect"), 0u);
     PumpFor(300);
     EXPECT_EQ(g_devNodesChanged, 2);

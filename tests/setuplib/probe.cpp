@@ -282,7 +282,7 @@ TEST(Probe, CallbacksReachTheUiThread) {
     ExpectMixerctl(L"source 2 4");
     ASSERT_TRUE(PumpUntil(
         [&] { return dlg.m_nMidiChannel == 7 && dlg.m_nLevelChoice == 2 && dlg.m_nChannelChoice[2] == 4; },
-        10000));
+        e2e::kWaitMs));
     EXPECT_TRUE(HasPicture(dlg.m_bmpMidiChannelLabel));
     EXPECT_TRUE(HasPicture(dlg.m_bmpLevelLabel));
     EXPECT_TRUE(HasPicture(dlg.m_bmpChannelLabel[2]));
@@ -305,7 +305,7 @@ TEST(Probe, CallbacksReachTheUiThread) {
     const HGDIOBJ label = dlg.m_bmpMidiChannelLabel.GetSafeHandle();
     const int paintsBefore = PaintCount(dlg);
     ExpectMixerctl(L"fire midi 7");
-    ASSERT_TRUE(PumpUntil([&] { return Count(Trace(), " callback ") == 4; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Count(Trace(), " callback ") == 4; }, e2e::kWaitMs));
     PumpFor(200);
     EXPECT_EQ(dlg.m_bmpMidiChannelLabel.GetSafeHandle(), label);
     EXPECT_EQ(PaintCount(dlg), paintsBefore);
@@ -313,7 +313,7 @@ TEST(Probe, CallbacksReachTheUiThread) {
     // Pairs the page does not have change nothing.
     ExpectMixerctl(L"fire input 5 1");
     ExpectMixerctl(L"fire input -1 1");
-    ASSERT_TRUE(PumpUntil([&] { return Count(Trace(), " callback ") == 6; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Count(Trace(), " callback ") == 6; }, e2e::kWaitMs));
     PumpFor(200);
     EXPECT_EQ(dlg.m_nChannelChoice[0], 0);
     EXPECT_EQ(dlg.m_nChannelChoice[1], 0);
@@ -321,10 +321,10 @@ TEST(Probe, CallbacksReachTheUiThread) {
 
     // A burst ends on its last values (round 299: pair 2 source 1, boost 3, midi 11).
     ExpectMixerctl(L"burst 300");
-    ASSERT_TRUE(PumpUntil([&] { return Count(Trace(), " callback ") == 6 + 900; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Count(Trace(), " callback ") == 6 + 900; }, e2e::kWaitMs));
     ASSERT_TRUE(PumpUntil(
         [&] { return dlg.m_nMidiChannel == 11 && dlg.m_nLevelChoice == 3 && dlg.m_nChannelChoice[2] == 1; },
-        10000));
+        e2e::kWaitMs));
     EXPECT_EQ(dlg.m_nChannelChoice[0], 1);  // round 297
     EXPECT_EQ(dlg.m_nChannelChoice[1], 0);  // round 298
     ::DestroyWindow(dlg.m_hWnd);
@@ -374,13 +374,13 @@ TEST(Probe, LateNotificationsAreDropped) {
 
     dlg->UnregisterSetupCallbacks();
     ExpectMixerctl(L"midi 4");
-    ASSERT_TRUE(PumpUntil([&] { return Count(Trace(), " callback ") == 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Count(Trace(), " callback ") == 1; }, e2e::kWaitMs));
     PumpFor(200);
     EXPECT_EQ(dlg->m_nMidiChannel, 0);
 
     ::DestroyWindow(dlg->m_hWnd);
     ExpectMixerctl(L"midi 5");
-    ASSERT_TRUE(PumpUntil([&] { return Count(Trace(), " callback ") == 2; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Count(Trace(), " callback ") == 2; }, e2e::kWaitMs));
     PumpFor(200);
     EXPECT_EQ(dlg->m_nMidiChannel, 0);
 
@@ -389,7 +389,7 @@ TEST(Probe, LateNotificationsAreDropped) {
     std::memset(storage, 0, sizeof(storage));
     ExpectMixerctl(L"midi 6");
     ExpectMixerctl(L"burst 50");
-    ASSERT_TRUE(PumpUntil([&] { return Count(Trace(), " callback ") == 3 + 150; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Count(Trace(), " callback ") == 3 + 150; }, e2e::kWaitMs));
     PumpFor(300);
     for (size_t i = 0; i < sizeof(storage); ++i) ASSERT_EQ(storage[i], 0) << "byte " << i;
 }
@@ -567,13 +567,13 @@ TEST(Probe, StandInKeepsItsContract) {
     ASSERT_EQ(ZKT_RegisterMidiChannelChangedCallback(id, &RecordMidi, const_cast<LONG*>(&seen)),
               SetupLibOk);
     ExpectMixerctl(L"midi 3");
-    EXPECT_TRUE(PumpUntil([&] { return seen == 1003; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return seen == 1003; }, e2e::kWaitMs));
     ExpectMixerctl(L"--quiet disconnect");
     ExpectMixerctl(L"midi 8");
     PumpFor(500);
     EXPECT_EQ(seen, 1003);
     ExpectMixerctl(L"--quiet connect");
-    EXPECT_TRUE(PumpUntil([&] { return seen == 1008; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return seen == 1008; }, e2e::kWaitMs));
     EXPECT_EQ(ZKT_SetMidiChannelIndex2(id, 12, nullptr, 1), SetupLibOk);
     PumpFor(500);
     EXPECT_EQ(seen, 1008);

@@ -67,7 +67,7 @@ ProcessResult RunProcess(const std::wstring& commandLine, const std::wstring& fo
         GetExitCodeProcess(pi.hProcess, &result.exitCode);
     } else {
         TerminateProcess(pi.hProcess, 0xFFFFFFFF);
-        WaitForSingleObject(pi.hProcess, 5000);
+        WaitForSingleObject(pi.hProcess, e2e::kWaitMs);
     }
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
@@ -76,7 +76,7 @@ ProcessResult RunProcess(const std::wstring& commandLine, const std::wstring& fo
 }
 
 DWORD Mixerctl(const std::wstring& arguments) {
-    return RunProcess(L"\"" + kMixerctl + L"\" " + arguments, L"", 30000).exitCode;
+    return RunProcess(L"\"" + kMixerctl + L"\" " + arguments, L"", e2e::kWaitMs).exitCode;
 }
 
 TempFolder::TempFolder() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness.h"
+
 namespace {
 
 std::vector<std::string> RunProbe() {
@@ -28,7 +30,7 @@ std::vector<std::string> RunProbe() {
         ADD_FAILURE() << "probe did not start: " << GetLastError();
         return lines;
     }
-    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, e2e::kWaitMs), WAIT_OBJECT_0);
     DWORD code = 1;
     GetExitCodeProcess(pi.hProcess, &code);
     EXPECT_EQ(code, 0u);

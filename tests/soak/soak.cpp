@@ -60,7 +60,7 @@ constexpr wchar_t kBrxAsioKey[] = L"SOFTWARE\\BRX-S4 ASIO";
 double g_scale = 1.0;
 // The full run holds the programs to answering within 1 s; --short does not.
 bool g_judgeRoundTrips = true;
-DWORD AnswerTimeoutMs() { return g_judgeRoundTrips ? 1000 : 30000; }
+DWORD AnswerTimeoutMs() { return g_judgeRoundTrips ? 1000 : e2e::kWaitMs; }
 // A count of the full run, scaled, at least one.
 int Scaled(int full) { return std::max(1, static_cast<int>(full * g_scale + 0.5)); }
 // Rounds after the warm-up round; the figures are read after the warm-up, after the
@@ -258,9 +258,9 @@ public:
     bool SwitchTab(int tab) {
         ClickTab(tab);
         std::vector<uint32_t> now;
-        return e2e::WaitFor([&] { return Strip(&now) && now == m_strips[tab]; }, 3000, 5);
+        return e2e::WaitFor([&] { return Strip(&now) && now == m_strips[tab]; }, e2e::kWaitMs, 5);
     }
-    bool Shows(const std::function<bool(const Pixels&)>& condition, DWORD timeoutMs = 3000) {
+    bool Shows(const std::function<bool(const Pixels&)>& condition, DWORD timeoutMs = e2e::kWaitMs) {
         Pixels p;
         return e2e::WaitFor([&] { return e2e::CaptureClient(m_window, &p) && condition(p); },
                             timeoutMs, 5);
@@ -396,7 +396,7 @@ int DragTo(HWND window, int* step, int target) {
     e2e::PostMouse(window, WM_LBUTTONUP, KnobX(target), kKnobY, 0);
     *step = target;
     const bool stored = e2e::WaitFor(
-        [&] { return Stored(HKEY_CURRENT_USER, kTkvAsioKey, L"blockNum") == target; }, 5000, 5);
+        [&] { return Stored(HKEY_CURRENT_USER, kTkvAsioKey, L"blockNum") == target; }, e2e::kWaitMs, 5);
     CHECK(stored, "TKV-LUMI: the drag to step %d was not stored", target);
     return (target - from) * dir;
 }
@@ -514,7 +514,7 @@ public:
         if (!Set(L"FireKind", kind) || !Set(L"FireA", a) || !Set(L"FireB", b) ||
             !Set(L"FireTimes", times) || !Set(L"FireSerial", serial))
             return false;
-        return e2e::WaitFor([&] { return Read(L"FireDone") == serial; }, 30000, 5);
+        return e2e::WaitFor([&] { return Read(L"FireDone") == serial; }, e2e::kWaitMs, 5);
     }
     int Read(const wchar_t* name) const {
         HKEY key = nullptr;
@@ -572,7 +572,7 @@ public:
         }
         return nullptr;
     }
-    bool WaitList(bool open, DWORD timeoutMs = 3000) const {
+    bool WaitList(bool open, DWORD timeoutMs = e2e::kWaitMs) const {
         return e2e::WaitFor([&] { return (List() != nullptr) == open; }, timeoutMs, 5);
     }
     bool Open(const Field& f) {
