@@ -20,17 +20,17 @@ set -E
 trap 'echo "$SCRIPT: stopped: \`$BASH_COMMAND\` failed (exit code $?)" >&2' ERR
 
 # Whether this machine runs 32-bit x86 code. Some cannot at all (the hypervisor refuses
-# the 32-bit code segment), and there Wine's 32-bit loader fails to start. Tried once and
-# remembered in build/runs-32bit; until Wine's 32-bit part is installed there is nothing
-# to try, and the answer is no.
+# the 32-bit code segment), and there Wine's 32-bit loader fails to start. Tried on this
+# machine once a script: a build folder may come from another machine, so nothing is
+# kept on disk. Until Wine's 32-bit part is installed there is nothing to try, and the
+# answer is no, asked again once it is there.
+RUNS_32BIT=""
 runs_32bit() {
-  local cache="$ROOT/build/runs-32bit"
-  if [ ! -f "$cache" ]; then
+  if [ -z "$RUNS_32BIT" ]; then
     [ -x "$WINE32_LOADER" ] || return 1
-    mkdir -p "$ROOT/build"
-    if "$WINE32_LOADER" --version >/dev/null 2>&1; then echo yes; else echo no; fi >"$cache"
+    if "$WINE32_LOADER" --version >/dev/null 2>&1; then RUNS_32BIT=yes; else RUNS_32BIT=no; fi
   fi
-  [ "$(cat "$cache")" = yes ]
+  [ "$RUNS_32BIT" = yes ]
 }
 
 # Where this machine runs no 32-bit code, the 32-bit programs still run: Wine's 32-bit

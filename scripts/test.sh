@@ -45,20 +45,24 @@ run_suite() {
   local why
   why="$(why_not_runnable)"
   if [ -n "$why" ]; then
-    echo "$1 suite not run: $why"
-    return 0
+    echo "$1 suite FAILED: not run: $why"
+    return 1
   fi
   local start result=passed rc=0
   start=$(date +%s)
   ensure_prefix
-  # A server kept for the whole suite: under emulation every start of one costs seconds.
-  if [ -n "$EMULATED" ]; then start_wine_session; fi
-  # A test program that fails runs once more, and the summary counts those that passed
-  # only then: qemu now and then fails a 32-bit process as it exits after its last test
-  # passed ("uncaught target signal", "wine client error"), and a program's start can
-  # lose a race with the one before it on a loaded machine.
+  # Under emulation a server is kept for the whole suite, since every start of one costs
+  # seconds; and a test program that fails runs once more, with the summary counting
+  # those that passed only then: qemu now and then fails a 32-bit process as it exits
+  # after its last test passed ("uncaught target signal", "wine client error"). Natively
+  # a test program that fails fails the suite.
+  local repeat=()
+  if [ -n "$EMULATED" ]; then
+    start_wine_session
+    repeat=(--repeat until-pass:2)
+  fi
   local out="$BUILD_DIR/ctest-output.txt"
-  ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j1 --repeat until-pass:2 \
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j1 "${repeat[@]}" \
     2>&1 | tee "$out" || { rc=1; result=FAILED; }
   local again
   again=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*' "$out" || true)
