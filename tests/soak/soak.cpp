@@ -174,6 +174,8 @@ const RowSpec kRows[] = {
 };
 
 std::vector<std::string> g_table;
+// Whether the system gave only the GDI total somewhere (its GetGuiResources answers).
+bool g_kindsLeftOut = false;
 
 void AddRows(const char* program, const Reading& r, const Watchdog& watchdog) {
     char line[200];
@@ -183,7 +185,11 @@ void AddRows(const char* program, const Reading& r, const Watchdog& watchdog) {
                    mid = r.mid.*row.figure, end = r.end.*row.figure;
         const long growth = end - (row.fromMiddle ? mid : warm);
         const bool read = before >= 0 && warm >= 0 && mid >= 0 && end >= 0;
-        if (!read && row.fromMemory && !soak::ReadsOtherProcesses()) {
+        const bool totalOnly = r.before.gdiTotalOnly || r.warm.gdiTotalOnly ||
+                               r.mid.gdiTotalOnly || r.end.gdiTotalOnly;
+        const bool kind = row.fromMemory && row.figure != &soak::Figures::gdi;
+        if (!read && kind && totalOnly) g_kindsLeftOut = true;
+        if (!read && row.fromMemory && (!soak::ReadsOtherProcesses() || (kind && totalOnly))) {
             // Said in the table and at the end; neither passed nor failed.
             std::snprintf(line, sizeof(line), "%-10s %-16s %8s %8s %8s %8s %8s  %6ld  left out",
                           program, row.name, "-", "-", "-", "-", "-", slack);
@@ -219,6 +225,9 @@ void PrintTable() {
     if (!soak::ReadsOtherProcesses())
         std::printf("left out: the GDI figures, read from the program's memory; here "
                     "ReadProcessMemory reports success with other bytes (as under qemu-user)\n");
+    if (g_kindsLeftOut)
+        std::printf("left out: the kinds of GDI objects; the system counts only the total "
+                    "(GetGuiResources), and its handle table here is the whole session's\n");
 }
 
 // ---------------------------------------------------------------- the programs
