@@ -274,13 +274,14 @@ public:
     // (so a paint that was under way has ended), with still nothing pending.
     bool Quiet() {
         const ULONGLONG until = GetTickCount64() + e2e::kWaitMs;
-        while (GetTickCount64() < until) {
-            if (!e2e::WaitFor([&] { return NothingPending(); },
-                              static_cast<DWORD>(until - GetTickCount64()), 5))
-                return false;
+        auto left = [&] {
+            const ULONGLONG now = GetTickCount64();
+            return static_cast<DWORD>(now < until ? until - now : 0);
+        };
+        while (left() > 0) {
             DWORD_PTR result = 0;
-            if (!SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL,
-                                     static_cast<DWORD>(until - GetTickCount64()), &result))
+            if (!e2e::WaitFor([&] { return NothingPending(); }, left(), 5) ||
+                !SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, left(), &result))
                 return false;
             if (NothingPending()) return true;
         }
