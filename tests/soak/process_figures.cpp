@@ -111,9 +111,14 @@ uint64_t GdiTable(HANDLE process) {
 }
 
 void ReadGdi(HANDLE process, Figures* f) {
-    // The system's own total, where it has one; the table for the kinds.
-    const DWORD total = GetGuiResources(process, GR_GDIOBJECTS);
-    if (total) f->gdi = static_cast<long>(total);
+    // The system's own total, where it has one, and nothing more: there the handle table
+    // is the session's and holds every other process's objects too. Where the system
+    // answers 0 (this Wine) the table is read for the total and the kinds.
+    if (const DWORD total = GetGuiResources(process, GR_GDIOBJECTS)) {
+        f->gdi = static_cast<long>(total);
+        f->gdiTotalOnly = true;
+        return;
+    }
     if (!IsSelf(process) && !ReadsOtherProcesses()) return;
     static std::vector<GdiCell> cells(kGdiCells);
     const uint64_t table = GdiTable(process);
@@ -128,7 +133,7 @@ void ReadGdi(HANDLE process, Figures* f) {
         f->bitmaps += type == kGdiBitmap;
         f->fonts += type == kGdiFont;
     }
-    if (!total) f->gdi = gdi;
+    f->gdi = gdi;
 }
 
 struct SystemHandle {

@@ -3,7 +3,9 @@
 // GetProcessHandleCount answer 0 whatever a process holds, so where they do, the figures
 // come from the tables behind them: the process's own GDI handle table (its PEB points
 // to it, read with ReadProcessMemory; this process's own is read directly), the system's
-// handle list (NtQuerySystemInformation), and the window list.
+// handle list (NtQuerySystemInformation), and the window list. Where GetGuiResources
+// answers, its total is the GDI figure and the kinds are not read: that table is then
+// the whole session's.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +22,9 @@ struct Figures {
     long windows = -1;  // windows, top-level and child
     long handles = -1;  // kernel handles
     long commitKb = -1; // commit charge (PagefileUsage)
+    // The system gave the GDI total (GetGuiResources) and no kinds: dcs, bitmaps and
+    // fonts stay -1.
+    bool gdiTotalOnly = false;
 };
 
 // The process needs PROCESS_QUERY_INFORMATION | PROCESS_VM_READ. A figure that could

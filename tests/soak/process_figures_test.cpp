@@ -41,9 +41,16 @@ TEST(ProcessFigures, FollowWhatTheProcessMakesAndFrees) {
 
     const soak::Figures held = Now();
     EXPECT_GE(held.gdi - before.gdi, 40 + 6 + 3 + 4);
-    EXPECT_GE(held.bitmaps - before.bitmaps, 6);
-    EXPECT_GE(held.fonts - before.fonts, 3);
-    EXPECT_GE(held.dcs - before.dcs, 4);
+    // The kinds come from the handle table, read only where the system has no total.
+    const bool systemTotal = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS) != 0;
+    EXPECT_EQ(held.gdiTotalOnly, systemTotal);
+    if (systemTotal) {
+        for (long kind : {held.bitmaps, held.fonts, held.dcs}) EXPECT_EQ(kind, -1);
+    } else {
+        EXPECT_GE(held.bitmaps - before.bitmaps, 6);
+        EXPECT_GE(held.fonts - before.fonts, 3);
+        EXPECT_GE(held.dcs - before.dcs, 4);
+    }
     EXPECT_GE(held.handles - before.handles, 25);
     EXPECT_EQ(held.windows - before.windows, 2);
     EXPECT_GE(held.commitKb - before.commitKb, static_cast<long>(kBlock / 1024) - 64);

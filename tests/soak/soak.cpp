@@ -10,13 +10,17 @@
 // down lists opened and ended with a choice or Escape, caution boxes shown and removed,
 // switches to About and back, and the library's misbehaviour mixed in; then the same,
 // shorter, beside the library that lacks two exports. The full run makes 5,000 drag
-// steps, 1,000 tab switches, 200 streams; 10,000 report rounds, 500 plug cycles, 1,000
-// lists, 500 cautions, 200 About switches. --short makes a tenth of each (the ctest run,
-// about a minute).
+// steps (200 drags), 1,000 tab switches, 200 streams; 10,000 report rounds, 500 plug
+// cycles, 1,000 lists, 500 cautions, 200 About switches, 48 misbehaving blocks. --short
+// makes a tenth of each, but every kind of action at least 20 times after the warm-up
+// in each phase, so that a leak of one object an action grows past its slack (the ctest
+// run, about a minute).
 //
 // Input is posted at client coordinates; the real pointer is kept off the windows. Each
 // step waits for what shows it was taken: the stored buffer step, the list window, the
-// tab strip's picture, the veil's pixels, the library's "FireDone".
+// tab strip's picture, the veil's pixels, the library's "FireDone". The figures are read
+// once the program is quiet: no list window, no paint pending, and a message round trip
+// after that.
 //
 // The run passes when no count grew by more than its slack between the end of the warm-up
 // round and the end, the commit charge did not grow by more than its slack between the
@@ -70,6 +74,20 @@ constexpr int kRounds = 6;
 int Share(int total, int round) {
     const int rounds = kRounds + 1;
     return total / rounds + (round < total % rounds ? 1 : 0);
+}
+// The short run's slack for all GDI objects and for bitmaps (see kRows), and how many
+// of each kind of action it makes at least after the warm-up, in every phase: more than
+// either slack, so that a leak of one object an action fails it.
+constexpr long kShortGdiSlack = 12, kShortBitmapSlack = 10;
+constexpr int kLeastAfterWarmUp = 20;
+static_assert(kLeastAfterWarmUp > kShortGdiSlack && kLeastAfterWarmUp > kShortBitmapSlack,
+              "a leak of one object an action must outgrow the short run's slack");
+// A count of actions of a phase, raised in the short run until the rounds after the
+// warm-up make at least kLeastAfterWarmUp of them.
+int AtLeast(int total) {
+    if (g_scale >= 1) return total;
+    while (total - Share(total, 0) < kLeastAfterWarmUp) ++total;
+    return total;
 }
 
 // Any failure fails the run; one in a program's phase also ends the phase's loops.
@@ -158,15 +176,15 @@ struct RowSpec {
     // The short run's: on a loaded machine its few rounds may show some picture (a route
     // frame at one of the pulse's opacities) for the first time after the warm-up, and
     // the kept draw it then makes stays. A leak of one object an action still fails it:
-    // each program's phase makes at least twenty of each action, most after the warm-up.
+    // each phase makes at least kLeastAfterWarmUp of each kind of action after the warm-up.
     long shortSlack;
     bool fromMiddle;   // the growth counts from the middle reading (commit charge)
     bool fromMemory;   // read from the program's memory (its GDI handle table)
 };
 const RowSpec kRows[] = {
-    {"GDI objects", &soak::Figures::gdi, 4, 12, false, true},
+    {"GDI objects", &soak::Figures::gdi, 4, kShortGdiSlack, false, true},
     {"  of them DCs", &soak::Figures::dcs, 1, 1, false, true},
-    {"  bitmaps", &soak::Figures::bitmaps, 2, 10, false, true},
+    {"  bitmaps", &soak::Figures::bitmaps, 2, kShortBitmapSlack, false, true},
     {"  fonts", &soak::Figures::fonts, 1, 1, false, true},
     {"USER windows", &soak::Figures::windows, 0, 0, false, false},
     {"kernel handles", &soak::Figures::handles, 4, 4, false, false},
@@ -174,6 +192,8 @@ const RowSpec kRows[] = {
 };
 
 std::vector<std::string> g_table;
+// Whether the system gave only the GDI total somewhere (its GetGuiResources answers).
+bool g_kindsLeftOut = false;
 
 void AddRows(const char* program, const Reading& r, const Watchdog& watchdog) {
     char line[200];
@@ -183,7 +203,11 @@ void AddRows(const char* program, const Reading& r, const Watchdog& watchdog) {
                    mid = r.mid.*row.figure, end = r.end.*row.figure;
         const long growth = end - (row.fromMiddle ? mid : warm);
         const bool read = before >= 0 && warm >= 0 && mid >= 0 && end >= 0;
-        if (!read && row.fromMemory && !soak::ReadsOtherProcesses()) {
+        const bool totalOnly = r.before.gdiTotalOnly || r.warm.gdiTotalOnly ||
+                               r.mid.gdiTotalOnly || r.end.gdiTotalOnly;
+        const bool kind = row.fromMemory && row.figure != &soak::Figures::gdi;
+        if (!read && kind && totalOnly) g_kindsLeftOut = true;
+        if (!read && row.fromMemory && (!soak::ReadsOtherProcesses() || (kind && totalOnly))) {
             // Said in the table and at the end; neither passed nor failed.
             std::snprintf(line, sizeof(line), "%-10s %-16s %8s %8s %8s %8s %8s  %6ld  left out",
                           program, row.name, "-", "-", "-", "-", "-", slack);
@@ -219,6 +243,9 @@ void PrintTable() {
     if (!soak::ReadsOtherProcesses())
         std::printf("left out: the GDI figures, read from the program's memory; here "
                     "ReadProcessMemory reports success with other bytes (as under qemu-user)\n");
+    if (g_kindsLeftOut)
+        std::printf("left out: the kinds of GDI objects; the system counts only the total "
+                    "(GetGuiResources), and its handle table here is the whole session's\n");
 }
 
 // ---------------------------------------------------------------- the programs
@@ -232,28 +259,51 @@ public:
     bool Start(const std::wstring& exe, const wchar_t* title) {
         if (!m_process.Start(exe)) return false;
         m_window = m_process.WaitForWindow(title);
-        if (!m_window) return false;
-        e2e::Pause(400);
+        if (!m_window || !Quiet()) return false;
         m_watchdog.Watch(m_window);
         return true;
     }
     HWND Window() const { return m_window; }
-    // Read once the program has been idle a moment: a list just taken down goes with
-    // the next messages.
+    // Read once the program is quiet (a list just taken down, a paint it left).
     soak::Figures Read() {
-        e2e::Pause(300);
+        CHECK(Quiet(), "the program was not quiet within %lu ms", e2e::kWaitMs);
         return soak::ReadFigures(m_process.Handle(), m_process.Id());
+    }
+    // Waits until the program has done what came before: no list window of it is left,
+    // no window of it has a paint pending, and after that a message sent to it came back
+    // (so a paint that was under way has ended), with still nothing pending.
+    bool Quiet() {
+        const ULONGLONG until = GetTickCount64() + e2e::kWaitMs;
+        auto left = [&] {
+            const ULONGLONG now = GetTickCount64();
+            return static_cast<DWORD>(now < until ? until - now : 0);
+        };
+        while (left() > 0) {
+            DWORD_PTR result = 0;
+            if (!e2e::WaitFor([&] { return NothingPending(); }, left(), 5) ||
+                !SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, left(), &result))
+                return false;
+            if (NothingPending()) return true;
+        }
+        return false;
     }
     bool Running() const { return m_process.Running() && IsWindow(m_window); }
 
-    // Learns the tab strip's picture of each tab (from a click on it, as later ones are).
-    void LearnTabs(std::initializer_list<int> tabs) {
+    // Learns the tab strip's picture of each tab (from a click on it, as later ones are),
+    // each tab another than the one shown before it: once the strip changed the click was
+    // taken, and once the program is quiet its paint is done.
+    bool LearnTabs(std::initializer_list<int> tabs) {
         for (int tab : tabs) {
+            std::vector<uint32_t> before, now;
+            if (!Strip(&before)) return false;
             ClickTab(tab);
-            e2e::Pause(400);
+            if (!e2e::WaitFor([&] { return Strip(&now) && now != before; }, e2e::kWaitMs, 5) ||
+                !Quiet())
+                return false;
             m_strips.resize(std::max<size_t>(m_strips.size(), tab + 1));
-            Strip(&m_strips[tab]);
+            if (!Strip(&m_strips[tab])) return false;
         }
+        return true;
     }
     bool SwitchTab(int tab) {
         ClickTab(tab);
@@ -269,7 +319,7 @@ public:
     // Moves the window, closes it through its caption and returns where it was.
     bool Close(RECT* placed) {
         SetWindowPos(m_window, nullptr, 111, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        e2e::Pause(300);
+        CHECK(Quiet(), "the program was not quiet after the move");
         GetWindowRect(m_window, placed);
         m_watchdog.Stop();
         const DWORD code = e2e::CloseAndWait(m_process, m_window);
@@ -287,6 +337,26 @@ private:
         out->assign(p.bgra.begin() + 50 * p.width, p.bgra.begin() + 85 * p.width);
         return true;
     }
+
+    bool NothingPending() const {
+        for (HWND top : e2e::WindowsOfProcess(m_process.Id())) {
+            wchar_t name[32] = {};
+            GetClassNameW(top, name, 32);
+            if (lstrcmpW(name, L"MixerPopMenu") == 0 || PaintPending(top)) return false;
+            bool pending = false;
+            EnumChildWindows(
+                top,
+                [](HWND child, LPARAM out) -> BOOL {
+                    if (!PaintPending(child)) return TRUE;
+                    *reinterpret_cast<bool*>(out) = true;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&pending));
+            if (pending) return false;
+        }
+        return true;
+    }
+    static BOOL PaintPending(HWND window) { return GetUpdateRect(window, nullptr, FALSE); }
 
     Watchdog& m_watchdog;
     e2e::Process m_process;
@@ -428,22 +498,22 @@ void RunTkv(Watchdog& watchdog) {
     HWND w = program.Window();
     Reading r;
     r.before = program.Read();
-    program.LearnTabs({1, 0});
+    if (!program.LearnTabs({1, 0})) return Fail("TKV-LUMI: the tab strip did not change");
     CHECK(program.Shows(Clear), "TKV-LUMI: the ASIO page shows a veil at start");
     StreamingHost host;
     if (!host.Open(driverName)) return Fail("TKV-LUMI: cannot open the ASIO driver as a host");
 
-    const int drags = Scaled(5000), tabs = Scaled(1000), streams = Scaled(200);
-    int step = 4, dragged = 0, switched = 0, streamed = 0;
+    // Drags of 25 steps each; pairs of tab switches.
+    const int drags = AtLeast(Scaled(200)), tabPairs = AtLeast(Scaled(500)),
+              streams = AtLeast(Scaled(200));
+    int step = 4, dragged = 0, dragsMade = 0, switched = 0, streamed = 0;
     for (int round = 0; round <= kRounds && !g_phaseFailed; ++round) {
-        // Up to 25 steps a drag, toward the far end of the slider (steps 1 to 30).
-        for (int goal = dragged + Share(drags, round); dragged < goal && !g_phaseFailed;) {
-            const int moves = std::min(goal - dragged, 25);
-            dragged += DragTo(w, &step, step <= 15 ? std::min(30, step + moves)
-                                                   : std::max(1, step - moves));
-        }
+        // 25 steps a drag, toward the far end of the slider (steps 1 to 30): from 4 to 29
+        // and back.
+        for (int n = 0; n < Share(drags, round) && !g_phaseFailed; ++n, ++dragsMade)
+            dragged += DragTo(w, &step, step <= 15 ? std::min(30, step + 25) : std::max(1, step - 25));
         // Pairs of switches: the round ends on the ASIO page.
-        for (int n = 0; n < Share(tabs / 2, round) && !g_phaseFailed; ++n, switched += 2)
+        for (int n = 0; n < Share(tabPairs, round) && !g_phaseFailed; ++n, switched += 2)
             CHECK(program.SwitchTab(1) && program.SwitchTab(0), "TKV-LUMI: tab switch %d not shown",
                   switched);
         for (int n = 0; n < Share(streams, round) && !g_phaseFailed; ++n, ++streamed) {
@@ -458,7 +528,8 @@ void RunTkv(Watchdog& watchdog) {
     // The last actions: a drag that ends at 17, the About tab.
     if (!g_phaseFailed) {
         dragged += DragTo(w, &step, step == 17 ? 16 : 17);
-        if (step != 17) dragged += DragTo(w, &step, 17);
+        ++dragsMade;
+        if (step != 17) dragged += DragTo(w, &step, 17), ++dragsMade;
         CHECK(program.SwitchTab(1), "TKV-LUMI: the About tab not shown");
         ++switched;
     }
@@ -474,8 +545,8 @@ void RunTkv(Watchdog& watchdog) {
     }
     const long size = sim::QueryPreferredBufferSize(driverName);
     CHECK(size == 64 * 17, "TKV-LUMI: the driver reports %ld samples, not %d", size, 64 * 17);
-    std::printf("TKV-LUMI: %d drag steps, %d tab switches, %d streams in %.0f s\n", dragged,
-                switched, streamed, (GetTickCount64() - started) / 1000.0);
+    std::printf("TKV-LUMI: %d drag steps in %d drags, %d tab switches, %d streams in %.0f s\n",
+                dragged, dragsMade, switched, streamed, (GetTickCount64() - started) / 1000.0);
 }
 
 // ---------------------------------------------------------------- BRX-S4
@@ -643,19 +714,23 @@ public:
     // for; the misbehaviour goes before the next action.
     void Misbehave(const Misbehaviour& m, const RawReport& raw) {
         m_mixer.Set(m.name, m.value);
+        // A list of no rows may not show, so nothing of one is waited for: its click and
+        // keys are posted together and taken in order, and a tab switch posted after them
+        // shows they were (with a list still open the click on the strip only closes it).
         auto choose = [&](const Field& f) {
             e2e::PostClick(m_w, f.x, f.y);
-            WaitList(true, 500);  // a list of no rows may not show
-            End(0);
-            e2e::PostKey(m_w, VK_ESCAPE);
-            CHECK(WaitList(false), "%s: a list stayed open under %s", m_name, Narrow(m.name).c_str());
+            for (UINT key : {VK_DOWN, VK_RETURN, VK_ESCAPE}) e2e::PostKey(m_w, key);
         };
         for (const Field& f : kFields) choose(f);
         if (lstrcmpW(m.name, L"MidiCount") == 0) {
             CHECK(m_program.SwitchTab(kMidiTab), "%s: the MIDI tab not shown", m_name);
             choose(kMidiField);
             CHECK(m_program.SwitchTab(kMixerOutputTab), "%s: MIXER OUTPUT not shown", m_name);
+        } else {
+            CHECK(m_program.SwitchTab(kAboutTab) && m_program.SwitchTab(kMixerOutputTab),
+                  "%s: no tab switch after the lists under %s", m_name, Narrow(m.name).c_str());
         }
+        CHECK(!List(), "%s: a list stayed open under %s", m_name, Narrow(m.name).c_str());
         Reports(50);
         CHECK(m_mixer.Fire(raw.kind, raw.a, raw.b), "%s: a raw report was not fired", m_name);
         // Through the page's queue: the reports are taken before the list opens.
@@ -720,14 +795,15 @@ void RunBrx(Watchdog& watchdog, e2e::ProgramFolder::Library library, double shar
     if (!program.Start(folder.Program(), kBrxTitle)) return Fail("%s did not start", name);
     Reading r;
     r.before = program.Read();
-    program.LearnTabs({kAboutTab, kMidiTab, kMixerOutputTab});
+    if (!program.LearnTabs({kAboutTab, kMidiTab, kMixerOutputTab}))
+        return Fail("%s: the tab strip did not change", name);
     BrxRun run(program, mixer, name);
     run.m_expectCautionText = full;
 
-    auto count = [&](int n) { return std::max(1, static_cast<int>(Scaled(n) * share + 0.5)); };
+    auto count = [&](int n) { return AtLeast(std::max(1, static_cast<int>(Scaled(n) * share + 0.5))); };
     const int reports = count(10000), plugs = count(500), opens = count(1000),
               cautions = count(500), abouts = count(200);
-    const int misbehaviours = full ? std::max<int>(std::size(kMisbehaviours), Scaled(48)) : 0;
+    const int misbehaviours = full ? AtLeast(std::max<int>(std::size(kMisbehaviours), Scaled(48))) : 0;
     int misbehaved = 0;
     for (int round = 0; round <= kRounds && !g_phaseFailed; ++round) {
         // Bursts of at most 500 rounds, so the watchdog sees the program during them.
