@@ -5,6 +5,7 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -195,7 +196,12 @@ void Process::Kill() {
     if (!m_info.hProcess) return;
     if (Running()) {
         TerminateProcess(m_info.hProcess, 99);
-        WaitForSingleObject(m_info.hProcess, kWaitMs);
+        // A process that outlives this would still hold what it holds (its instance
+        // mutex) when the next one starts: say so.
+        if (WaitForSingleObject(m_info.hProcess, kWaitMs) != WAIT_OBJECT_0)
+            fprintf(stderr, "process %lu still runs %lu ms after it was killed\n",
+                    static_cast<unsigned long>(m_info.dwProcessId),
+                    static_cast<unsigned long>(kWaitMs));
     }
     CloseHandle(m_info.hThread);
     CloseHandle(m_info.hProcess);
@@ -233,6 +239,8 @@ DWORD CloseAndWait(Process& process, HWND window, DWORD timeoutMs) {
     CloseViaCaption(window);
     DWORD code = 0;
     if (!process.WaitForExit(timeoutMs, &code)) {
+        fprintf(stderr, "process %lu did not end within %lu ms of its close; killed\n",
+                static_cast<unsigned long>(process.Id()), static_cast<unsigned long>(timeoutMs));
         process.Kill();
         return static_cast<DWORD>(-1);
     }

@@ -494,6 +494,8 @@ TEST_F(TkvAsioPage, DriverThatCannotBeHadVeilsThePageAndIgnoresTheMouse) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(sim::UnregisterAsioName(name));
         if (c.clsid) ASSERT_TRUE(sim::RegisterAsioName(name, c.clsid, name));
+        // The last case's program puts back the stored tab before this one stores its own.
+        m_utility.reset();
         m_utility = std::make_unique<Utility>(Utility::Tkv, 0);
         ASSERT_TRUE(m_utility->Start());
         HWND w = m_utility->Window();
