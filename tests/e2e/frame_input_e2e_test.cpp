@@ -192,7 +192,7 @@ TEST_F(Running, ARequestBeforeTheStartBringsAsioForwardUntilTheUserPicksATab) {
     Store(L"AsioConfigLaunch", 1);
     ASSERT_TRUE(tkv.Start(TkvProgram()));
     HWND window = tkv.WaitForWindow(kTkvTitle);
-    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window, nullptr) << tkv.WhyNoWindow(kTkvTitle);
     // Which tick of timer 1 the first check falls on is counted in main_window_test.
     ASSERT_TRUE(WaitFor([&] { return Topmost(window); }, kWaitMs, 5));
     ExpectStripShows(window, 0, L"-forced");

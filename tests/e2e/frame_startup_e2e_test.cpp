@@ -196,8 +196,8 @@ TEST_F(Startup, EachBuildKeepsToItsOwnInstanceMutex) {
         const wchar_t* mutex;
         bool tkvStarts, brxStarts;
     } cases[] = {
-        {L"Global\\NTBRX-S4_SETTING", true, false},
-        {L"NTTKV-LUMIvanta_ASIO_SETTING", false, true},
+        {kBrxMutex, true, false},
+        {kTkvMutex, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "holding " << std::string(c.mutex, c.mutex + wcslen(c.mutex)));
@@ -208,7 +208,7 @@ TEST_F(Startup, EachBuildKeepsToItsOwnInstanceMutex) {
             ASSERT_TRUE(p.Start(isTkv ? TkvProgram() : BrxProgram()));
             if (isTkv ? c.tkvStarts : c.brxStarts) {
                 HWND window = p.WaitForWindow(isTkv ? kTkvTitle : kBrxTitle);
-                ASSERT_NE(window, nullptr);
+                ASSERT_NE(window, nullptr) << p.WhyNoWindow(isTkv ? kTkvTitle : kBrxTitle);
                 EXPECT_EQ(CloseAndWait(p, window), 0u);
             } else {
                 EXPECT_TRUE(EndsWithoutAWindow(p, 0));

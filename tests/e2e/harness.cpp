@@ -5,6 +5,7 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -154,6 +155,34 @@ HWND Process::WaitForWindow(const wchar_t* title, DWORD timeoutMs) const {
     return found;
 }
 
+namespace {
+
+std::string Narrow(const wchar_t* text) {
+    std::string out;
+    for (; text && *text; ++text) out += *text < 0x80 ? static_cast<char>(*text) : '?';
+    return out;
+}
+
+}  // namespace
+
+std::string Process::WhyNoWindow(const wchar_t* title) const {
+    if (!m_info.hProcess) return "the process was not started";
+    const std::string wanted = title ? "\"" + Narrow(title) + "\"" : std::string("any title");
+    DWORD code = 0;
+    if (WaitForExit(0, &code))
+        return "the process (id " + std::to_string(Id()) + ") ended with exit code " +
+               std::to_string(code) + " before it showed a window of " + wanted;
+    std::string windows;
+    for (HWND w : WindowsOfProcess(Id())) {
+        wchar_t text[256] = {};
+        GetWindowTextW(w, text, 256);
+        windows += std::string(windows.empty() ? "" : ", ") + "\"" + Narrow(text) + "\"" +
+                   (IsWindowVisible(w) ? " visible" : " hidden");
+    }
+    return "the process (id " + std::to_string(Id()) + ") runs but shows no window of " + wanted +
+           "; its top-level windows: " + (windows.empty() ? "none" : windows);
+}
+
 bool Process::WaitForExit(DWORD timeoutMs, DWORD* exitCode) const {
     if (!m_info.hProcess) return false;
     if (WaitForSingleObject(m_info.hProcess, timeoutMs) != WAIT_OBJECT_0) return false;
@@ -167,7 +196,12 @@ void Process::Kill() {
     if (!m_info.hProcess) return;
     if (Running()) {
         TerminateProcess(m_info.hProcess, 99);
-        WaitForSingleObject(m_info.hProcess, kWaitMs);
+        // A process that outlives this would still hold what it holds (its instance
+        // mutex) when the next one starts: say so.
+        if (WaitForSingleObject(m_info.hProcess, kWaitMs) != WAIT_OBJECT_0)
+            fprintf(stderr, "process %lu still runs %lu ms after it was killed\n",
+                    static_cast<unsigned long>(m_info.dwProcessId),
+                    static_cast<unsigned long>(kWaitMs));
     }
     CloseHandle(m_info.hThread);
     CloseHandle(m_info.hProcess);
@@ -205,6 +239,8 @@ DWORD CloseAndWait(Process& process, HWND window, DWORD timeoutMs) {
     CloseViaCaption(window);
     DWORD code = 0;
     if (!process.WaitForExit(timeoutMs, &code)) {
+        fprintf(stderr, "process %lu did not end within %lu ms of its close; killed\n",
+                static_cast<unsigned long>(process.Id()), static_cast<unsigned long>(timeoutMs));
         process.Kill();
         return static_cast<DWORD>(-1);
     }

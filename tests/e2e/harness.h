@@ -54,6 +54,10 @@ public:
     // The process's visible top-level window; with a title, only a window of exactly
     // that title. Null after the time-out or when the process ended first.
     HWND WaitForWindow(const wchar_t* title = nullptr, DWORD timeoutMs = kWaitMs) const;
+    // Why WaitForWindow found nothing, for a failure message: the process was not
+    // started, ended (with its exit code), or runs without such a window (with the
+    // windows it has).
+    std::string WhyNoWindow(const wchar_t* title = nullptr) const;
     // TRUE with the exit code once the process has ended within the time-out.
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode) const;
     void Kill();

@@ -42,7 +42,10 @@ protected:
     bool Start() {
         if (!m_program.Start(m_exe)) return false;
         m_window = m_program.WaitForWindow(L"BRX-S4 Setting Utility");
-        if (!m_window) return false;
+        if (!m_window) {
+            ADD_FAILURE() << "no window: " << m_program.WhyNoWindow(L"BRX-S4 Setting Utility");
+            return false;
+        }
         e2e::BringToFront(m_window);
         return Capture([](const e2e::Pixels& px) { return px.At(590, 5) == 0; });
     }

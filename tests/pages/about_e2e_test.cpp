@@ -152,10 +152,9 @@ TEST(AboutRefresh, FileReplacedWhileRunningShowsAfterSwitchingAwayAndBack) {
     e2e::SavePng(p, e2e::ScreenshotPath(L"about-version"));
 
     ASSERT_TRUE(files.Set(DriverFiles::Kernel, L"1.210.000.001"));
-    // Repainted without a switch (a full repaint is forced through the window), the page
-    // keeps what it read.
-    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    e2e::Pause(300);
+    // Repainted without a switch (a full repaint is forced through the window, and
+    // RDW_UPDATENOW returns once the window has painted), the page keeps what it read.
+    ASSERT_TRUE(RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW));
     ASSERT_TRUE(e2e::CaptureClient(w, &p));
     EXPECT_TRUE(ShowsVersion(p, L": 1.210")) << "nothing is re-read between switches";
 

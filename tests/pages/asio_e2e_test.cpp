@@ -119,6 +119,16 @@ bool ShowsKnobAt(const e2e::Pixels& p, int step) {
     return e2e::BlockMatches(p, 300, 316, ExpectedSlider(step), 2);
 }
 
+// The button's rectangle, x 206 to 388 and y 398 to 422, of a picture of the window.
+e2e::Pixels ButtonOf(const e2e::Pixels& window) {
+    e2e::Pixels b;
+    b.width = 183;
+    b.height = 25;
+    for (int y = 398; y < 423; ++y)
+        for (int x = 206; x < 389; ++x) b.bgra.push_back(window.bgra[y * window.width + x]);
+    return b;
+}
+
 // The stand-in registered and "blockNum" absent (no key at all) for the test; both
 // put back as they were.
 class AsioPageBase : public ::testing::Test {
@@ -163,13 +173,60 @@ protected:
         ASSERT_TRUE(e2e::RegSetDword(HKEY_CURRENT_USER, B().key, L"blockNum",
                                      static_cast<DWORD>(step)));
     }
-    // Presses the knob at `step`, drags `dx` pixels, and releases.
-    void Drag(HWND w, int step, int dx) {
+    // Presses the knob at `step`, drags `dx` pixels, and releases. With `shows`, the
+    // button goes up only once the page shows that step, which the last move brings:
+    // the knob follows the moves, not the release, so a release sent before the page
+    // took the last move would end the drag early. The last move is sent once more
+    // before the release: under Wine the pointer's own moves (the X server's echo of
+    // each warp) reach the program some time after the test's, and one of an earlier
+    // point may come after the last; the repeated move comes after any such echo.
+    void Drag(HWND w, int step, int dx, int shows = kNoStep) {
+        const int x1 = KnobX(step) + dx;
         ASSERT_TRUE(pages::RealPress(w, KnobX(step), kKnobY));
-        ASSERT_TRUE(pages::RealDragTo(w, KnobX(step), kKnobY, KnobX(step) + dx, kKnobY));
-        e2e::Pause(100);
+        ASSERT_TRUE(pages::RealDragTo(w, KnobX(step), kKnobY, x1, kKnobY));
+        if (shows != kNoStep) {
+            e2e::Pixels p;
+            EXPECT_TRUE(pages::CaptureWhen(
+                w, &p, [&](const e2e::Pixels& px) { return ShowsStep(px, B(), shows); }))
+                << "the page did not take the last move of the drag to step " << shows;
+            ASSERT_TRUE(e2e::RealMove(w, x1, kKnobY));
+        }
         ASSERT_TRUE(pages::RealRelease());
-        e2e::Pause(100);
+    }
+    static constexpr int kNoStep = -1;
+    // Once `step` is stored under the product's key (and the 64-bit driver's key where
+    // there is one): the program saves on every move of a drag.
+    bool WaitStored(int step) const {
+        return e2e::WaitFor(
+            [&] {
+                DWORD value = 0, value64 = 0;
+                return Stored(&value) && value == static_cast<DWORD>(step) &&
+                       (!B().key64 || (e2e::RegGetDword(HKEY_CURRENT_USER, B().key64,
+                                                        L"blockNum", &value64) &&
+                                       value64 == static_cast<DWORD>(step)));
+            },
+            e2e::kWaitMs);
+    }
+    // Clicks the About tab and watches the page until About shows. Input is taken in
+    // order, so by then the program has taken all input sent before the click; until
+    // then every picture of the ASIO page must show the veil with `message`.
+    ::testing::AssertionResult VeiledUntilAboutShows(HWND w, const std::wstring& message) {
+        if (!m_utility->ClickTab(1)) return ::testing::AssertionFailure() << "no click";
+        int unveiled = 0;
+        const bool about = e2e::WaitFor(
+            [&] {
+                e2e::Pixels p;
+                if (!e2e::CaptureClient(w, &p)) return false;
+                if (p.At(38, 300) == pages::kPage) return true;  // About: no outline there
+                if (!ShowsMessage(p, message)) ++unveiled;
+                return false;
+            },
+            e2e::kWaitMs, 10);
+        if (!about) return ::testing::AssertionFailure() << "About never showed";
+        if (unveiled)
+            return ::testing::AssertionFailure()
+                   << unveiled << " pictures of the page without the veil's message";
+        return ::testing::AssertionSuccess();
     }
     e2e::Pixels WaitShowing(HWND w, int step) {
         e2e::Pixels p;
@@ -196,17 +253,24 @@ std::wstring Shot(const Build& b, const char* what) {
 // ------------------------------------------------------------------ both builds
 
 TEST_P(AsioPage, WithoutStoredValueShowsStandardStepAndWritesNothing) {
+    // The pointer away from where the window opens: nothing hovers at the start.
+    ASSERT_TRUE(e2e::RealMove(GetDesktopWindow(), 1010, 750));
     HWND w = Start();
     ASSERT_NE(w, nullptr) << "the page shows 256 samples and the build's latency for step 4";
     e2e::Pixels p;
     ASSERT_TRUE(e2e::CaptureClient(w, &p));
     e2e::SavePng(p, Shot(B(), "standard"));
     EXPECT_TRUE(Clear(p));
+    const e2e::Pixels normalButton = ButtonOf(p);
     // Moving over the page and pressing beside the knob and the button change nothing.
     ASSERT_TRUE(e2e::RealMove(w, 300, 200));
     ASSERT_TRUE(e2e::RealClick(w, KnobX(4) + 20, kKnobY));
     ASSERT_TRUE(e2e::RealClick(w, 395, kButtonY));
-    e2e::Pause(300);
+    // Then over the button: its hover face shows once the program has taken all that.
+    ASSERT_TRUE(e2e::RealMove(w, kButtonX, kButtonY));
+    ASSERT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
+        return !e2e::BlockMatches(px, 206, 398, normalButton);
+    })) << "the hover face";
     EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, B().key));
     EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, kTkv.key64));
     EXPECT_EQ(m_utility->Close(), 0u);
@@ -216,10 +280,11 @@ TEST_P(AsioPage, WithoutStoredValueShowsStandardStepAndWritesNothing) {
 TEST_P(AsioPage, Drag60PixelsRightSavesStep14ForTheDriver) {
     HWND w = Start();
     ASSERT_NE(w, nullptr);
-    Drag(w, 4, 60);
+    Drag(w, 4, 60, 14);
     e2e::Pixels p = WaitShowing(w, 14);
     e2e::SavePng(p, Shot(B(), "step14"));
     EXPECT_TRUE(ShowsStep(p, B(), 14)) << "896 Sample and its latency";
+    WaitStored(14);
     DWORD value = 0;
     ASSERT_TRUE(Stored(&value));
     EXPECT_EQ(value, 14u);
@@ -239,16 +304,6 @@ INSTANTIATE_TEST_SUITE_P(Builds, AsioPage, ::testing::Values(kTkv, kBrx),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ TKV-LUMI build
-
-// The button's rectangle, x 206 to 388 and y 398 to 422, of a picture of the window.
-e2e::Pixels ButtonOf(const e2e::Pixels& window) {
-    e2e::Pixels b;
-    b.width = 183;
-    b.height = 25;
-    for (int y = 398; y < 423; ++y)
-        for (int x = 206; x < 389; ++x) b.bgra.push_back(window.bgra[y * window.width + x]);
-    return b;
-}
 
 class TkvAsioPage : public AsioPageBase {
 protected:
@@ -270,9 +325,11 @@ TEST_P(TkvDrag, EndsAtTheStepOfTheDistance) {
     const DragCase& c = GetParam();
     HWND w = Start();
     ASSERT_NE(w, nullptr);
-    Drag(w, 4, c.dx);
+    Drag(w, 4, c.dx, c.step);
     e2e::Pixels p = WaitShowing(w, c.step);
     EXPECT_TRUE(ShowsStep(p, kTkv, c.step));
+    // A drag that keeps the step shows nothing new: what it saved is waited for.
+    WaitStored(c.step);
     DWORD value = 0;
     ASSERT_TRUE(Stored(&value)) << "a drag saves on every move";
     EXPECT_EQ(value, static_cast<DWORD>(c.step));
@@ -295,11 +352,12 @@ INSTANTIATE_TEST_SUITE_P(Distances, TkvDrag, ::testing::ValuesIn(kDragCases),
 
 TEST_F(TkvAsioPage, StandardSettingResetsOnlyWhenReleasedOverTheButton) {
     Store(20);
+    // The pointer away from where the window opens: nothing hovers at the start.
+    ASSERT_TRUE(e2e::RealMove(GetDesktopWindow(), 1010, 750));
     HWND w = Start(20);
     ASSERT_NE(w, nullptr);
     e2e::Pixels normal, hover, p;
     ASSERT_TRUE(e2e::RealMove(w, 300, 460));
-    e2e::Pause(150);
     ASSERT_TRUE(e2e::CaptureClient(w, &normal));
 
     // Hover face over the button only: not at x 395 on its row.
@@ -314,11 +372,26 @@ TEST_F(TkvAsioPage, StandardSettingResetsOnlyWhenReleasedOverTheButton) {
         return e2e::BlockMatches(px, 206, 398, normalButton);
     })) << "no hover face at x 395";
 
-    // Pressed, then released 10 pixels right of the button: nothing changes.
+    // Pressed, then released 10 pixels right of the button: nothing changes. Pressed
+    // and off the button it shows its normal face: the release waits for that, and the
+    // last move goes once more after any late echo of an earlier one (see Drag).
     ASSERT_TRUE(pages::RealPress(w, kButtonX, kButtonY));
+    ASSERT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
+        return !e2e::BlockMatches(px, 206, 398, normalButton) &&
+               !e2e::BlockMatches(px, 206, 398, ButtonOf(hover));
+    })) << "the pressed face";
     ASSERT_TRUE(pages::RealDragTo(w, kButtonX, kButtonY, 398, kButtonY));
+    ASSERT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
+        return e2e::BlockMatches(px, 206, 398, normalButton);
+    })) << "the normal face off the button";
+    ASSERT_TRUE(e2e::RealMove(w, 398, kButtonY));
     ASSERT_TRUE(pages::RealRelease());
-    e2e::Pause(300);
+    // Then back over it: the hover face, not the pressed one, shows once the program
+    // has taken the release.
+    ASSERT_TRUE(e2e::RealMove(w, kButtonX, kButtonY));
+    ASSERT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
+        return e2e::BlockMatches(px, 206, 398, ButtonOf(hover));
+    })) << "the hover face after the release";
     DWORD value = 0;
     ASSERT_TRUE(Stored(&value));
     EXPECT_EQ(value, 20u);
@@ -375,7 +448,7 @@ TEST_F(TkvAsioPage, DragFromStoredFortyEndsAtThirtyWithoutAGhostKnob) {
     e2e::Pixels p;
     ASSERT_TRUE(e2e::CaptureClient(w, &p));
     e2e::SavePng(p, Shot(kTkv, "stored40"));
-    Drag(w, 40, 12);
+    Drag(w, 40, 12, 30);
     p = WaitShowing(w, 30);
     EXPECT_TRUE(ShowsStep(p, kTkv, 30));
     EXPECT_TRUE(ShowsKnobAt(p, 30)) << "one knob, at step 30, nothing left at x 552";
@@ -393,7 +466,7 @@ TEST_F(TkvAsioPage, AutoWithUnknownUserShowsStandardStepAndSavesNothing) {
     HWND w = m_utility->Window();
     e2e::Pixels p = WaitShowing(w, 4);
     EXPECT_TRUE(ShowsStep(p, kTkv, 4));
-    Drag(w, 4, 60);
+    Drag(w, 4, 60, 14);
     p = WaitShowing(w, 14);
     EXPECT_TRUE(ShowsStep(p, kTkv, 14)) << "the page follows the knob";
     DWORD value = 0;
@@ -421,6 +494,8 @@ TEST_F(TkvAsioPage, DriverThatCannotBeHadVeilsThePageAndIgnoresTheMouse) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(sim::UnregisterAsioName(name));
         if (c.clsid) ASSERT_TRUE(sim::RegisterAsioName(name, c.clsid, name));
+        // The last case's program puts back the stored tab before this one stores its own.
+        m_utility.reset();
         m_utility = std::make_unique<Utility>(Utility::Tkv, 0);
         ASSERT_TRUE(m_utility->Start());
         HWND w = m_utility->Window();
@@ -431,9 +506,7 @@ TEST_F(TkvAsioPage, DriverThatCannotBeHadVeilsThePageAndIgnoresTheMouse) {
         e2e::SavePng(p, Shot(kTkv, c.shot));
         Drag(w, 4, 60);
         ASSERT_TRUE(e2e::RealClick(w, kButtonX, kButtonY));
-        e2e::Pause(300);
-        ASSERT_TRUE(e2e::CaptureClient(w, &p));
-        EXPECT_TRUE(ShowsMessage(p, MissingMessage(kTkv)));
+        EXPECT_TRUE(VeiledUntilAboutShows(w, MissingMessage(kTkv)));
         EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, kTkv.key)) << "nothing saved";
         EXPECT_EQ(m_utility->Close(), 0u);
     }
@@ -455,8 +528,13 @@ TEST_F(TkvAsioPage, StreamingVeilsThePageUntilItStops) {
     e2e::SavePng(p, Shot(kTkv, "in-use"));
 
     Drag(w, 4, 60);
+    EXPECT_TRUE(VeiledUntilAboutShows(w, kInUseMessage));
     EXPECT_FALSE(e2e::RegKeyExists(HKEY_CURRENT_USER, kTkv.key)) << "the knob ignores the mouse";
 
+    ASSERT_TRUE(m_utility->ClickTab(0));
+    ASSERT_TRUE(pages::CaptureWhen(w, &p, [](const e2e::Pixels& px) {
+        return px.At(38, 300) != pages::kPage;  // the ASIO page, clear or veiled
+    }));
     ASSERT_TRUE(host->Stop());
     ASSERT_TRUE(pages::CaptureWhen(w, &p, Clear, kPollMs));
     EXPECT_TRUE(ShowsStep(p, kTkv, 4));
@@ -468,9 +546,14 @@ TEST_F(TkvAsioPage, StreamingVeilsThePageUntilItStops) {
 TEST_F(TkvAsioPage, DragInterruptedByTheVeilEndsWithIt) {
     HWND w = Start();
     ASSERT_NE(w, nullptr);
+    e2e::Pixels normal;
+    ASSERT_TRUE(e2e::CaptureClient(w, &normal));
+    const e2e::Pixels normalButton = ButtonOf(normal);
     ASSERT_TRUE(pages::RealPress(w, KnobX(4), kKnobY));
     ASSERT_TRUE(pages::RealDragTo(w, KnobX(4), kKnobY, KnobX(4) + 30, kKnobY));
     WaitShowing(w, 9);
+    // The last move again, after any late echo of an earlier one (see Drag).
+    ASSERT_TRUE(e2e::RealMove(w, KnobX(4) + 30, kKnobY));
     std::unique_ptr<sim::StreamingHost> host = sim::StartStreaming(DriverName());
     ASSERT_NE(host, nullptr);
     e2e::Pixels p;
@@ -479,16 +562,20 @@ TEST_F(TkvAsioPage, DragInterruptedByTheVeilEndsWithIt) {
     ASSERT_TRUE(pages::CaptureWhen(w, &p, Clear, kPollMs));
     // Button still down: these moves would be a drag if the press had survived.
     ASSERT_TRUE(pages::RealDragTo(w, KnobX(4) + 30, kKnobY, KnobX(4) + 90, kKnobY));
-    e2e::Pause(200);
     ASSERT_TRUE(pages::RealRelease());
-    e2e::Pause(200);
+    // Then over "Standard Setting": its hover face shows once the program has taken
+    // all of that, the release included (a pressed knob shows no hover).
+    ASSERT_TRUE(e2e::RealMove(w, kButtonX, kButtonY));
+    ASSERT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
+        return !e2e::BlockMatches(px, 206, 398, normalButton);
+    })) << "the hover face";
     DWORD value = 0;
     ASSERT_TRUE(Stored(&value));
     EXPECT_EQ(value, 9u) << "what the drag saved before the veil stays, nothing after";
     ASSERT_TRUE(e2e::CaptureClient(w, &p));
     EXPECT_TRUE(ShowsStep(p, kTkv, 9));
     // The page works as before.
-    Drag(w, 9, -30);
+    Drag(w, 9, -30, 4);
     p = WaitShowing(w, 4);
     EXPECT_TRUE(ShowsStep(p, kTkv, 4));
     ASSERT_TRUE(Stored(&value));
@@ -550,10 +637,32 @@ TEST_F(TkvAsioPage, DriverThatCanBeCreatedAgainLiftsTheVeil) {
     e2e::Pause(200);
     ASSERT_TRUE(m_utility->ClickTab(0));
     ASSERT_TRUE(pages::CaptureWhen(w, &p, Clear)) << "usable again";
-    e2e::Pause(300);
-    ASSERT_TRUE(e2e::CaptureClient(w, &p));
+    // The poll runs on the timer that also checks for a launch request; a standing
+    // request shows the window again when it is minimised, at a check some ticks after
+    // the one before. Two such checks after the first, the in-use poll has run some
+    // ticks on the ASIO tab (and a veil it drew would be painted by then).
+    {
+        const wchar_t kSettings[] = L"Software\\Corvane\\TKV-LUMI";
+        e2e::ScopedRegValue request(HKEY_CURRENT_USER, kSettings, L"AsioConfigLaunch");
+        ASSERT_TRUE(e2e::RegSetDword(HKEY_CURRENT_USER, kSettings, L"AsioConfigLaunch", 1));
+        ASSERT_TRUE(e2e::WaitFor(
+            [&] { return (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; },
+            e2e::kWaitMs))
+            << "the request was never seen";
+        for (int check = 0; check < 2; ++check) {
+            PostMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            ASSERT_TRUE(e2e::WaitFor([&] { return IsIconic(w) != FALSE; }, e2e::kWaitMs));
+            ASSERT_TRUE(e2e::WaitFor([&] { return !IsIconic(w) && IsWindowVisible(w); },
+                                     e2e::kWaitMs))
+                << "not shown again";
+        }
+        ASSERT_TRUE(e2e::RegSetDword(HKEY_CURRENT_USER, kSettings, L"AsioConfigLaunch", 0));
+    }
+    // Painted again after the last restore: clear with the step, or veiled.
+    ASSERT_TRUE(pages::CaptureWhen(
+        w, &p, [](const e2e::Pixels& px) { return ShowsStep(px, kTkv, 4) || Veiled(px); }));
     EXPECT_TRUE(Clear(p)) << "and the in-use poll runs again without veiling it";
-    Drag(w, 4, 60);
+    Drag(w, 4, 60, 14);
     p = WaitShowing(w, 14);
     EXPECT_TRUE(ShowsStep(p, kTkv, 14));
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include <gtest/gtest.h>
+
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
 #include "skin/draw.h"
@@ -133,7 +135,10 @@ bool Utility::Start(const std::wstring& args) {
     if (!m_process.Start(m_folder ? m_folder->Program() : e2e::TkvProgram(), args))
         return false;
     m_window = m_process.WaitForWindow();
-    if (!m_window) return false;
+    if (!m_window) {
+        ADD_FAILURE() << "no window: " << m_process.WhyNoWindow();
+        return false;
+    }
     e2e::BringToFront(m_window);
     // The first paint has happened once the header band is black.
     e2e::Pixels p;

@@ -196,7 +196,10 @@ public:
         m_folder = std::make_unique<e2e::ProgramFolder>(m_library);
         if (!m_bare.Start(m_folder->Program())) return false;
         m_window = m_bare.WaitForWindow();
-        if (!m_window) return false;
+        if (!m_window) {
+            ADD_FAILURE() << "no window: " << m_bare.WhyNoWindow();
+            return false;
+        }
         e2e::BringToFront(m_window);
         Pixels p;
         return pages::CaptureWhen(m_window, &p, [](const Pixels& px) { return px.At(590, 5) == 0; });
@@ -276,7 +279,12 @@ bool ChooseSecondSourceForUsb12(Scene& s) {
     // The pull-down opens its list right below it; its second row is 18 pixels under
     // the first, which starts 6 pixels into the list.
     if (!e2e::RealClick(window, 480, 305)) return false;
-    e2e::Pause(500);
+    // The second click goes where the list is once it shows.
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (!e2e::WaitFor([&] { return e2e::FindVisibleWindow(pid, L"POPMENU") != nullptr; },
+                      e2e::kWaitMs))
+        return false;
     if (!e2e::RealClick(window, 480, 318 + 6 + 18 + 9)) return false;
     e2e::RealMove(GetDesktopWindow(), 1010, 750);
     Pixels p;
