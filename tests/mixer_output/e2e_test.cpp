@@ -497,9 +497,16 @@ TEST_F(MixerE2E, AMisbehavingLibraryLeavesTheProgramUsable) {
         SCOPED_TRACE(std::string(c, c + wcslen(c)));
         ASSERT_EQ(Mixerctl(L"reset"), 0u);
         ASSERT_EQ(Mixerctl(c), 0u);
+        // The case before ended on MIDI, which the program stored: each opens on MIXER
+        // OUTPUT again.
+        ASSERT_TRUE(e2e::RegSetDword(HKEY_CURRENT_USER, e2e::kBrxSettings, L"Tab", 1));
         ASSERT_TRUE(Start());
         for (int y : {305, 340, 370, 445}) {
-            if (!OpenAt(480, y)) continue;  // a list of no rows may show nothing to see
+            // A list of no rows is still a window, its frame around nothing.
+            if (!OpenAt(480, y)) {
+                ADD_FAILURE() << "no list at y " << y;
+                continue;
+            }
             Key(VK_UP);
             Key(VK_DOWN);
             Key(VK_ESCAPE);
@@ -526,6 +533,8 @@ TEST_F(MixerE2E, AMisbehavingLibraryLeavesTheProgramUsable) {
             Key(VK_UP);
             Key(VK_RETURN);
             WaitList(false);
+        } else {
+            ADD_FAILURE() << "no MIDI list";
         }
         EXPECT_TRUE(pages::CaptureWhen(
             window, &pixels, [&](const Pixels& p) { return plain(p, 285, 200, 320, 230); }));
