@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
@@ -99,6 +100,77 @@ std::vector<COLORREF> BlockOnScreen(HWND window, int x, int y, int w, int h) {
 // timer 1 steps through its opacities at every tick.
 std::vector<COLORREF> CautionOnScreen(HWND window) { return BlockOnScreen(window, 238, 169, 24, 24); }
 std::vector<COLORREF> PulseOnScreen(HWND window) { return BlockOnScreen(window, 378, 92, 160, 164); }
+
+int Distance(COLORREF a, COLORREF b) {
+    int d = 0;
+    for (int shift : {0, 8, 16})
+        d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    return d;
+}
+
+// The opaque pixel of the frame (decoded over black and over white) that differs most
+// from the mixer picture under it, so that every opacity shows as a colour of its own.
+bool MostDistinctFramePixel(const Pixels& onBlack, const Pixels& onWhite, const Pixels& mixer,
+                            int* fx, int* fy) {
+    int most = 0;
+    *fx = *fy = -1;
+    for (int y = 0; y < onBlack.height; ++y)
+        for (int x = 0; x < onBlack.width; ++x)
+            if (onBlack.At(x, y) == onWhite.At(x, y) && Distance(onBlack.At(x, y), mixer.At(x, y)) > most) {
+                most = Distance(onBlack.At(x, y), mixer.At(x, y));
+                *fx = x;
+                *fy = y;
+            }
+    return *fx >= 0;
+}
+
+// Timer 1 steps the frame through the opacities of kPulseAlpha, one a tick. Given the
+// colours one pixel of it showed, in the order they came (each once however long it
+// stayed), the fewest ticks that lead from each colour to the next (ticks[0] is 0): the
+// five colours are told apart by how far they are from full opacity, and each colour
+// stands for the steps of the cycle with its opacity. False when the colours are not
+// five with the full one among them.
+bool PulseTicks(const std::vector<COLORREF>& seen, COLORREF full, std::vector<int>* ticks) {
+    constexpr int kCycle = 10;
+    constexpr int kPulseAlpha[kCycle] = {100, 100, 100, 88, 75, 63, 50, 63, 75, 88};
+    constexpr int kLevelAlpha[5] = {100, 88, 75, 63, 50};
+    std::vector<COLORREF> colours(seen.begin(), seen.end());
+    std::sort(colours.begin(), colours.end(),
+              [&](COLORREF a, COLORREF b) { return Distance(a, full) < Distance(b, full); });
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    if (colours.size() != 5 || colours[0] != full) return false;
+    auto steps = [&](COLORREF c) {
+        const int level = static_cast<int>(std::find(colours.begin(), colours.end(), c) - colours.begin());
+        std::vector<int> out;
+        for (int step = 0; step < kCycle; ++step)
+            if (kPulseAlpha[step] == kLevelAlpha[level]) out.push_back(step);
+        return out;
+    };
+    // cost[i][step]: the fewest ticks up to colour i seen at that step; from[i][step]:
+    // the step of colour i - 1 on that way.
+    constexpr int kNone = 1 << 28;
+    std::vector<std::array<int, kCycle>> cost(seen.size()), from(seen.size());
+    for (auto& c : cost) c.fill(kNone);
+    for (int step : steps(seen[0])) cost[0][step] = 0;
+    for (size_t i = 1; i < seen.size(); ++i)
+        for (int step : steps(seen[i]))
+            for (int before = 0; before < kCycle; ++before) {
+                if (cost[i - 1][before] == kNone) continue;
+                const int way = cost[i - 1][before] + (step - before + kCycle) % kCycle;
+                if (way < cost[i][step]) {
+                    cost[i][step] = way;
+                    from[i][step] = before;
+                }
+            }
+    int step = static_cast<int>(std::min_element(cost.back().begin(), cost.back().end()) - cost.back().begin());
+    ticks->assign(seen.size(), 0);
+    for (size_t i = seen.size() - 1; i > 0; --i) {
+        const int before = from[i][step];
+        (*ticks)[i] = (step - before + kCycle) % kCycle;
+        step = before;
+    }
+    return true;
+}
 
 class MixerFrame : public e2e::FrameE2E {
 protected:
@@ -237,13 +309,25 @@ TEST_F(MixerFrame, TheJointBeforeTheCurrentTabHitsNothing) {
 
 TEST_F(MixerFrame, PullingTheMixerOutShowsOnTheMixerPagesOnlyAndBlinksTheCaution) {
     ProgramFolder folder(ProgramFolder::Full);
+    const std::wstring trace = folder.File(L"trace.txt");
+    SetEnvironmentVariableW(L"CORVANE_SIM_TRACE", trace.c_str());
     HWND window = Start(folder, kAsio);
+    SetEnvironmentVariableW(L"CORVANE_SIM_TRACE", nullptr);
     ASSERT_TRUE(window);
     ASSERT_EQ(ShownTab(window, kAsio), kAsio);
     const Pixels asio = Capture(window);
 
     ASSERT_EQ(Mixerctl(L"disconnect"), 0u);
-    e2e::Pause(600);
+    // The program asks the library again when told that devices changed; once it has
+    // heard "not connected" and answers a message, the notice has been handled, and
+    // whatever it left to paint is painted at once.
+    EXPECT_TRUE(e2e::WaitFor(
+        [&] { return e2e::ReadWholeFile(trace).find("ZKT_IsUSBConnection id=3186 -> 100") != std::string::npos; },
+        e2e::kWaitMs))
+        << "the program did not ask the library again";
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, e2e::kWaitMs, &answer));
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW);
     EXPECT_TRUE(Capture(window).bgra == asio.bgra) << "the ASIO page changed";
 
     ASSERT_TRUE(ClickTab(window, kMixerInput));
@@ -254,34 +338,53 @@ TEST_F(MixerFrame, PullingTheMixerOutShowsOnTheMixerPagesOnlyAndBlinksTheCaution
     e2e::SaveScreenshot(window, e2e::CurrentTestName() + L"-disconnected");
 
     // The caution at (238, 169) blinks on timer 2, one look a second, while the frame
-    // steps at each tick of timer 1, ten a second. Counted in the frame's steps that show
-    // (eight of a cycle's ten: its three at full opacity look alike), each look of the
-    // caution lasts about one cycle. A slow machine drops ticks, never adds them.
-    std::vector<COLORREF> caution = CautionOnScreen(window), pulse = PulseOnScreen(window);
+    // steps at each tick of timer 1, ten a second: each look of the caution lasts about
+    // ten of the frame's steps. The steps are read off the opacity that one pixel of the
+    // frame shows, at the shortest way through the cycle from each opacity seen to the
+    // next: a poll that comes late (a loaded machine) still counts the steps it did not
+    // see, and a program that drops ticks shows fewer.
+    HMODULE program = LoadLibraryExW(folder.Program().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(program);
+    Pixels onBlack, onWhite, mixer;
+    ASSERT_TRUE(e2e::DecodeResourceImage(program, L"frame_inputselector", 0x000000, &onBlack));
+    ASSERT_TRUE(e2e::DecodeResourceImage(program, L"frame_inputselector", 0xFFFFFF, &onWhite));
+    ASSERT_TRUE(e2e::DecodeResourceImage(program, L"mixer", Capture(window).At(378, 92), &mixer));
+    FreeLibrary(program);
+    int fx = -1, fy = -1;
+    ASSERT_TRUE(MostDistinctFramePixel(onBlack, onWhite, mixer, &fx, &fy));
+    const COLORREF full = onBlack.At(fx, fy);
+    std::vector<COLORREF> caution = CautionOnScreen(window);
     std::set<std::vector<COLORREF>> looks = {caution};
-    std::vector<int> stepsOfLook;  // of each whole look seen
-    int steps = 0, changes = 0;
+    std::vector<COLORREF> seen;        // the pixel's colours in the order they came
+    std::vector<size_t> lookStarts;    // the index in `seen` when each new look was seen
     e2e::WaitFor(
         [&] {
-            const std::vector<COLORREF> c = CautionOnScreen(window), f = PulseOnScreen(window);
-            if (f != pulse) ++steps;
-            pulse = f;
+            const std::vector<COLORREF> f = BlockOnScreen(window, 378 + fx, 92 + fy, 1, 1);
+            const std::vector<COLORREF> c = CautionOnScreen(window);
+            if (!f.empty() && (seen.empty() || seen.back() != f[0])) seen.push_back(f[0]);
             if (c != caution) {
                 looks.insert(c);
-                if (changes++ > 0) stepsOfLook.push_back(steps);
-                steps = 0;
+                lookStarts.push_back(seen.empty() ? 0 : seen.size() - 1);
                 caution = c;
             }
-            return stepsOfLook.size() >= 3;
+            return lookStarts.size() >= 4 && std::set<COLORREF>(seen.begin(), seen.end()).size() >= 5;
         },
         e2e::kWaitMs, 5);
     EXPECT_EQ(looks.size(), 2u) << "the caution should take exactly two looks";
-    ASSERT_GE(stepsOfLook.size(), 3u) << "the caution does not blink";
-    std::printf("caution looks of %d, %d and %d frame steps\n", stepsOfLook[0], stepsOfLook[1],
-                stepsOfLook[2]);
-    for (size_t i = 0; i < stepsOfLook.size(); ++i) {
-        EXPECT_GE(stepsOfLook[i], 4) << "look " << i << ": faster than one a second";
-        EXPECT_LE(stepsOfLook[i], 14) << "look " << i << ": slower than one a second";
+    ASSERT_GE(lookStarts.size(), 4u) << "the caution does not blink";
+    std::vector<int> ticks;
+    ASSERT_TRUE(PulseTicks(seen, full, &ticks)) << "the frame does not step through its five opacities";
+    std::vector<int> ticksOfLook;  // of each whole look seen, from its start to the next
+    for (size_t i = 0; i + 1 < lookStarts.size(); ++i) {
+        int n = 0;
+        for (size_t k = lookStarts[i] + 1; k <= lookStarts[i + 1]; ++k) n += ticks[k];
+        ticksOfLook.push_back(n);
+    }
+    std::printf("caution looks of %d, %d and %d frame steps\n", ticksOfLook[0], ticksOfLook[1],
+                ticksOfLook[2]);
+    for (size_t i = 0; i < ticksOfLook.size(); ++i) {
+        EXPECT_GE(ticksOfLook[i], 5) << "look " << i << ": faster than one a second";
+        EXPECT_LE(ticksOfLook[i], 14) << "look " << i << ": slower than one a second";
     }
 
     ASSERT_EQ(Mixerctl(L"connect"), 0u);
@@ -290,8 +393,8 @@ TEST_F(MixerFrame, PullingTheMixerOutShowsOnTheMixerPagesOnlyAndBlinksTheCaution
     })) << "no \"Connected\"";
     // Connected, the caution holds still for as many of the frame's steps as two looks.
     const std::vector<COLORREF> settled = CautionOnScreen(window);
-    pulse = PulseOnScreen(window);
-    steps = 0;
+    std::vector<COLORREF> pulse = PulseOnScreen(window);
+    int steps = 0;
     bool still = true;
     e2e::WaitFor(
         [&] {
@@ -338,22 +441,8 @@ TEST_F(MixerFrame, TheInputSelectorFramePulses) {
             }
     ASSERT_GT(clear, 0);
     EXPECT_GE(shown * 100, clear * 95) << "MIXER INPUT paints its mixer picture";
-    // The opaque pixel of the frame that differs most from the picture under it, so that
-    // every opacity shows as a colour of its own.
-    auto distance = [](COLORREF a, COLORREF b) {
-        int d = 0;
-        for (int shift : {0, 8, 16})
-            d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-        return d;
-    };
-    int fx = -1, fy = -1, most = 0;
-    for (int y = 0; y < onBlack.height; ++y)
-        for (int x = 0; x < onBlack.width; ++x)
-            if (onBlack.At(x, y) == onWhite.At(x, y) && distance(onBlack.At(x, y), mixer.At(x, y)) > most) {
-                most = distance(onBlack.At(x, y), mixer.At(x, y));
-                fx = x;
-                fy = y;
-            }
+    int fx = -1, fy = -1;
+    MostDistinctFramePixel(onBlack, onWhite, mixer, &fx, &fy);
     ASSERT_GE(fx, 0) << "the frame has no opaque pixel that differs from the picture";
     // A cycle goes from full opacity down through 88, 75, 63 to 50 and back the same way,
     // one step a tick: the looks in the order they came, each once however long it
@@ -367,7 +456,7 @@ TEST_F(MixerFrame, TheInputSelectorFramePulses) {
         const COLORREF* l = &looks[looks.size() - 9];
         if (l[0] != full || l[8] != full) return false;
         for (int i = 1; i <= 4; ++i)
-            if (l[8 - i] != l[i] || distance(l[i], full) <= distance(l[i - 1], full)) return false;
+            if (l[8 - i] != l[i] || Distance(l[i], full) <= Distance(l[i - 1], full)) return false;
         return true;
     };
     const bool cycled = e2e::WaitFor(

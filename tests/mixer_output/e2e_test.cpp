@@ -106,6 +106,8 @@ protected:
         e2e::RealMove(list, 40, 6 + 18 * row + 9);
         e2e::Pause(60);
         e2e::RealClick(list, 40, 6 + 18 * row + 9);
+        // The release hands the row over before it closes the list: once the list has
+        // gone, the choice (or none) has reached the library.
         WaitList(false);
         e2e::Pause(100);
     }
@@ -254,7 +256,9 @@ TEST_F(MixerE2E, ACautionShowsOverThePageUntilTheNextClick) {
     e2e::SavePng(pixels, e2e::ScreenshotPath(e2e::CurrentTestName() + L"-box"));
     e2e::RealClick(window, 480, 340);  // only removes the box
     EXPECT_TRUE(pages::CaptureWhen(window, &pixels, [&](const Pixels& p) { return !caution(p); }));
-    e2e::Pause(300);
+    // The click that took the box away has been handled: once the window answers, the
+    // handler is over, and any list it made would be there.
+    ASSERT_TRUE(Responsive());
     EXPECT_EQ(List(), nullptr);
     ASSERT_TRUE(OpenAt(480, 340));  // the second click opens
     e2e::RealClick(window, 480, 340);
@@ -333,7 +337,6 @@ TEST_F(MixerE2E, TheMixersChangesAndABurstShowWithoutUserAction) {
 TEST_F(MixerE2E, TheMidiBoxOpensItsListWithinItsCornersOnly) {
     ASSERT_TRUE(Start());
     e2e::RealClick(window, 29 + 112 * kMidiTab + 45, 70);
-    e2e::Pause(300);
     EXPECT_TRUE(LabelShows(L"CH 1", 197, 206, 71));
     ASSERT_TRUE(OpenAt(283, 224));
     RECT rc;
@@ -342,14 +345,24 @@ TEST_F(MixerE2E, TheMidiBoxOpensItsListWithinItsCornersOnly) {
     ClientToScreen(window, &below);
     EXPECT_EQ(rc.left + 14, below.x);
     EXPECT_EQ(rc.top, below.y);
+    // A list that opens asks the library for its rows. Each click below is followed by a
+    // switch to MIXER OUTPUT and back, whose page shows once the click before it was
+    // handled (input is handled in order): no list may have asked meanwhile.
+    const size_t opened = TraceWith("ZKT_GetNumOfMidiChannelIndex").size();
+    auto noListSince = [&](const char* what) {
+        e2e::RealClick(window, 29 + 112 * 1 + 45, 70);
+        EXPECT_TRUE(LabelShows(L"CH1 Thru", 403, 299)) << what;
+        EXPECT_EQ(List(), nullptr) << what;
+        EXPECT_EQ(TraceWith("ZKT_GetNumOfMidiChannelIndex").size(), opened) << what;
+        e2e::RealClick(window, 29 + 112 * kMidiTab + 45, 70);
+        EXPECT_TRUE(LabelShows(L"CH 1", 197, 206, 71)) << what;
+    };
     e2e::RealClick(window, 283, 224);  // on the box while open: closes, opens nothing
     EXPECT_TRUE(WaitList(false));
-    e2e::Pause(300);
-    EXPECT_EQ(List(), nullptr);
+    noListSince("a click on the box while open");
     for (POINT outside : {POINT{284, 224}, POINT{283, 225}}) {
         e2e::RealClick(window, outside.x, outside.y);
-        e2e::Pause(300);
-        EXPECT_EQ(List(), nullptr) << outside.x << "," << outside.y;
+        noListSince(("a click at " + std::to_string(outside.x) + "," + std::to_string(outside.y)).c_str());
     }
     HWND list = OpenAt(240, 215);
     ASSERT_TRUE(list);
@@ -484,9 +497,16 @@ TEST_F(MixerE2E, AMisbehavingLibraryLeavesTheProgramUsable) {
         SCOPED_TRACE(std::string(c, c + wcslen(c)));
         ASSERT_EQ(Mixerctl(L"reset"), 0u);
         ASSERT_EQ(Mixerctl(c), 0u);
+        // The case before ended on MIDI, which the program stored: each opens on MIXER
+        // OUTPUT again.
+        ASSERT_TRUE(e2e::RegSetDword(HKEY_CURRENT_USER, e2e::kBrxSettings, L"Tab", 1));
         ASSERT_TRUE(Start());
         for (int y : {305, 340, 370, 445}) {
-            if (!OpenAt(480, y)) continue;  // a list of no rows may show nothing to see
+            // A list of no rows is still a window, its frame around nothing.
+            if (!OpenAt(480, y)) {
+                ADD_FAILURE() << "no list at y " << y;
+                continue;
+            }
             Key(VK_UP);
             Key(VK_DOWN);
             Key(VK_ESCAPE);
@@ -513,6 +533,8 @@ TEST_F(MixerE2E, AMisbehavingLibraryLeavesTheProgramUsable) {
             Key(VK_UP);
             Key(VK_RETURN);
             WaitList(false);
+        } else {
+            ADD_FAILURE() << "no MIDI list";
         }
         EXPECT_TRUE(pages::CaptureWhen(
             window, &pixels, [&](const Pixels& p) { return plain(p, 285, 200, 320, 230); }));
