@@ -123,6 +123,29 @@ Process::~Process() {
     Kill();
 }
 
+namespace {
+
+// The job every started process joins: it ends them all when this test program ends,
+// however it ends, so that a test killed at its time limit leaves no program behind
+// that holds its instance mutex for the next test. Null where the system refuses one.
+HANDLE ChildrenJob() {
+    static const HANDLE job = [] {
+        HANDLE j = CreateJobObjectW(nullptr, nullptr);
+        if (!j) return j;
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(j, JobObjectExtendedLimitInformation, &limits,
+                                     sizeof(limits))) {
+            CloseHandle(j);
+            return HANDLE{};
+        }
+        return j;
+    }();
+    return job;
+}
+
+}  // namespace
+
 bool Process::Start(const std::wstring& exe, const std::wstring& args) {
     Kill();
     std::wstring commandLine = L"\"" + exe + L"\"";
@@ -131,11 +154,15 @@ bool Process::Start(const std::wstring& exe, const std::wstring& args) {
     si.cb = sizeof(si);
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back(0);
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &m_info)) {
+    // Suspended until it is in the job. Where it cannot join (a system that allows no
+    // job inside the one this program runs in), it runs all the same.
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                        nullptr, nullptr, &si, &m_info)) {
         m_info = PROCESS_INFORMATION{};
         return false;
     }
+    if (HANDLE job = ChildrenJob()) AssignProcessToJobObject(job, m_info.hProcess);
+    ResumeThread(m_info.hThread);
     return true;
 }
 
