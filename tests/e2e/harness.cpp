@@ -319,27 +319,39 @@ bool BringToFront(HWND window) {
     return WaitFor([&] { return GetForegroundWindow() == window; }, kWaitMs);
 }
 
-bool RealMove(HWND window, int x, int y) {
-    POINT pt = {x, y};
-    if (!ClientToScreen(window, &pt)) return false;
-    if (!SetCursorPos(pt.x, pt.y)) return false;
+namespace {
+
+// A mouse input that moves the pointer to the screen point first, with `flags` more.
+INPUT MouseAt(POINT pt, DWORD flags) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dx = (pt.x * 65535 + GetSystemMetrics(SM_CXSCREEN) / 2) /
                   std::max(1, GetSystemMetrics(SM_CXSCREEN) - 1);
     input.mi.dy = (pt.y * 65535 + GetSystemMetrics(SM_CYSCREEN) / 2) /
                   std::max(1, GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    return input;
+}
+
+}  // namespace
+
+bool RealMove(HWND window, int x, int y) {
+    POINT pt = {x, y};
+    if (!ClientToScreen(window, &pt)) return false;
+    if (!SetCursorPos(pt.x, pt.y)) return false;
+    INPUT input = MouseAt(pt, 0);
     return SendInput(1, &input, sizeof(INPUT)) == 1;
 }
 
+// The press and the release carry the point too: a button input without one acts
+// wherever the pointer is when the system takes it, and something else may move the
+// pointer between the move and the press (a real mouse, or a program that reports an
+// older position it was told of late).
 bool RealClick(HWND window, int x, int y) {
     if (!RealMove(window, x, y)) return false;
-    INPUT inputs[2] = {};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    POINT pt = {x, y};
+    if (!ClientToScreen(window, &pt)) return false;
+    INPUT inputs[2] = {MouseAt(pt, MOUSEEVENTF_LEFTDOWN), MouseAt(pt, MOUSEEVENTF_LEFTUP)};
     return SendInput(2, inputs, sizeof(INPUT)) == 2;
 }
 

@@ -344,19 +344,17 @@ private:
             GetClassNameW(top, name, 32);
             if (lstrcmpW(name, L"MixerPopMenu") == 0 || PaintPending(top)) return false;
             bool pending = false;
-            EnumChildWindows(
-                top,
-                [](HWND child, LPARAM out) -> BOOL {
-                    if (!PaintPending(child)) return TRUE;
-                    *reinterpret_cast<bool*>(out) = true;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&pending));
+            EnumChildWindows(top, &NotePendingChild, reinterpret_cast<LPARAM>(&pending));
             if (pending) return false;
         }
         return true;
     }
     static BOOL PaintPending(HWND window) { return GetUpdateRect(window, nullptr, FALSE); }
+    static BOOL CALLBACK NotePendingChild(HWND child, LPARAM pending) {
+        if (!PaintPending(child)) return TRUE;
+        *reinterpret_cast<bool*>(pending) = true;
+        return FALSE;
+    }
 
     Watchdog& m_watchdog;
     e2e::Process m_process;
