@@ -343,6 +343,11 @@ bool RealMove(HWND window, int x, int y) {
     return SendInput(1, &input, sizeof(INPUT)) == 1;
 }
 
+bool RealMoveAway() {
+    return RealMove(GetDesktopWindow(), GetSystemMetrics(SM_CXSCREEN) - 14,
+                    GetSystemMetrics(SM_CYSCREEN) - 18);
+}
+
 // The press and the release carry the point too: a button input without one acts
 // wherever the pointer is when the system takes it, and something else may move the
 // pointer between the move and the press (a real mouse, or a program that reports an

@@ -105,6 +105,9 @@ void PostKey(HWND window, UINT vk);
 // first. The window should be in front (BringToFront) for it to receive them.
 bool BringToFront(HWND window);
 bool RealMove(HWND window, int x, int y);
+// The pointer to the screen's bottom right corner, away from where the programs' windows
+// open, so that nothing of theirs shows a hover face.
+bool RealMoveAway();
 bool RealClick(HWND window, int x, int y);
 bool RealKey(UINT vk);
 

@@ -254,7 +254,7 @@ std::wstring Shot(const Build& b, const char* what) {
 
 TEST_P(AsioPage, WithoutStoredValueShowsStandardStepAndWritesNothing) {
     // The pointer away from where the window opens: nothing hovers at the start.
-    ASSERT_TRUE(e2e::RealMove(GetDesktopWindow(), 1010, 750));
+    ASSERT_TRUE(e2e::RealMoveAway());
     HWND w = Start();
     ASSERT_NE(w, nullptr) << "the page shows 256 samples and the build's latency for step 4";
     e2e::Pixels p;
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(Distances, TkvDrag, ::testing::ValuesIn(kDragCases),
 TEST_F(TkvAsioPage, StandardSettingResetsOnlyWhenReleasedOverTheButton) {
     Store(20);
     // The pointer away from where the window opens: nothing hovers at the start.
-    ASSERT_TRUE(e2e::RealMove(GetDesktopWindow(), 1010, 750));
+    ASSERT_TRUE(e2e::RealMoveAway());
     HWND w = Start(20);
     ASSERT_NE(w, nullptr);
     e2e::Pixels normal, hover, p;

@@ -184,7 +184,7 @@ public:
 
     bool Start(const PageState& state) {
         // The pointer away from where the window opens, so nothing shows its hover face.
-        e2e::RealMove(GetDesktopWindow(), 1010, 750);
+        e2e::RealMoveAway();
         m_utility = std::make_unique<Utility>(state.program, state.tab);
         if (m_library == e2e::ProgramFolder::Full) {
             if (!m_utility->Start()) return false;
@@ -286,7 +286,7 @@ bool ChooseSecondSourceForUsb12(Scene& s) {
                       e2e::kWaitMs))
         return false;
     if (!e2e::RealClick(window, 480, 318 + 6 + 18 + 9)) return false;
-    e2e::RealMove(GetDesktopWindow(), 1010, 750);
+    e2e::RealMoveAway();
     Pixels p;
     return pages::CaptureWhen(window, &p, [](const Pixels& px) {
         return px.At(260, 245) != 0xE8E8E8 && px.At(102, 200) != 0xE8E8E8;
