@@ -9,6 +9,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 WINE32_LOADER=/usr/lib/wine/wine
 WINE64_LOADER=/usr/lib/wine/wine64
+WINESERVER64=/usr/lib/wine/wineserver64
 
 die() {
   echo "$SCRIPT: $*" >&2
@@ -44,9 +45,17 @@ runs_32bit() {
 EMU32_DIR="$ROOT/build/emu32"
 EMU32_LOADERS="$EMU32_DIR/lib/wine"
 
+# Asked once a script too, and kept the same way.
+EMULATES_32BIT=""
 emulates_32bit() {
-  ! runs_32bit && [ -x "$WINE32_LOADER" ] && command -v qemu-i386 >/dev/null 2>&1 &&
-    command -v gcc >/dev/null 2>&1
+  if [ -z "$EMULATES_32BIT" ]; then
+    EMULATES_32BIT=no
+    if ! runs_32bit && [ -x "$WINE32_LOADER" ] && command -v qemu-i386 >/dev/null 2>&1 &&
+       command -v gcc >/dev/null 2>&1; then
+      EMULATES_32BIT=yes
+    fi
+  fi
+  [ "$EMULATES_32BIT" = yes ]
 }
 
 ensure_emulated_loader() {
@@ -106,7 +115,7 @@ select_arch() {
   fi
   export WINE WINE_TOOL EMULATED
   WINESERVER=wineserver
-  if [ -x /usr/lib/wine/wineserver64 ]; then WINESERVER=/usr/lib/wine/wineserver64; fi
+  if [ -x "$WINESERVER64" ]; then WINESERVER="$WINESERVER64"; fi
 }
 
 # Why this build's programs cannot run here, or nothing when they can.
@@ -116,9 +125,12 @@ why_not_runnable() {
   fi
 }
 
-wine() { "$WINE" "$@"; }
-wine_tool() { "$WINE_TOOL" "$@"; }
-wineserver() { "$WINESERVER" "$@"; }
+# Each runs the program its variable names. Where that is the bare name of one of these
+# functions ("wine" where the machine runs 32-bit code), bash would find the function
+# first and recurse without end: `command` looks for programs only.
+wine() { command "$WINE" "$@"; }
+wine_tool() { command "$WINE_TOOL" "$@"; }
+wineserver() { command "$WINESERVER" "$@"; }
 
 configure_and_build() {
   # The tests start this build's programs through the Wine the build was configured with.
@@ -204,6 +216,17 @@ stop_display() {
   local pid
   for pid in "${XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   XVFB_PIDS=()
+}
+
+# Whether a wineserver serves this prefix now (a utility runs in it, or a suite's session).
+prefix_server_running() {
+  local proc comm
+  for proc in /proc/[0-9]*; do
+    read -r comm 2>/dev/null <"$proc/comm" || continue
+    case "$comm" in wineserver|wineserver32|wineserver64) ;; *) continue ;; esac
+    tr '\0' '\n' 2>/dev/null <"$proc/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
 }
 
 # At the end of a script whose Wine processes are all its own: the prefix's server and

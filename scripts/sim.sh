@@ -18,10 +18,12 @@ source "$(dirname "$0")/lib.sh"
 if declare -F select_arch >/dev/null; then select_arch; fi
 [ -z "${EMULATED:-}" ] || echo "($ARCH build, emulated: this machine runs no 32-bit code)" >&2
 # A tool started with no display while no utility runs would leave Wine's desktop without
-# one for the utility started after it.
-if ! display_ok; then
+# one for the utility started after it. Where this script starts the display, the Wine
+# processes on it are its own too (no utility runs in the prefix), and they end first, so
+# that none of them loses its display while it runs.
+if ! display_ok && ! prefix_server_running; then
   start_display
-  trap stop_display EXIT
+  trap stop_wine_and_display EXIT
 fi
 
 usage() {

@@ -21,6 +21,13 @@ else
   status=1
   summary+=("layers FAILED")
 fi
+# What the scripts choose on each kind of machine, this one's and the others'.
+if "$ROOT/scripts/check-courses.sh"; then
+  summary+=("courses checked")
+else
+  status=1
+  summary+=("courses FAILED")
+fi
 for arch in i686 x86_64; do
   select_arch "$arch"
   start=$(date +%s)
