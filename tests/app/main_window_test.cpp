@@ -37,7 +37,7 @@ public:
     BOOL OnInitDialog() override {
         BOOL result = CQuorvelDlg::OnInitDialog();
         initDone = true;
-        ::SetTimer(m_hWnd, kWatchdog, 30000, nullptr);
+        ::SetTimer(m_hWnd, kWatchdog, e2e::ScaledMs(30000), nullptr);
         if (onInit) onInit(*this);
         return result;
     }

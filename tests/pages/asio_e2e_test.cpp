@@ -85,7 +85,7 @@ bool Veiled(const e2e::Pixels& p) {
 }
 bool Clear(const e2e::Pixels& p) { return p.At(38, 300) == 0; }
 // A wait for what a poll of timer 1 shows: a tick on a slow machine may come late.
-constexpr DWORD kPollMs = 30000;
+constexpr DWORD kPollMs = e2e::ScaledMs(30000);
 
 // The framed message of the veil. It is drawn at 95 per cent over the veiled page, so
 // each channel may differ from the text alone by at most 5 per cent of 255.
