@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace e2e {
 
@@ -348,16 +349,34 @@ bool RealMoveAway() {
                     GetSystemMetrics(SM_CYSCREEN) - 18);
 }
 
-// The press and the release carry the point too: a button input without one acts
-// wherever the pointer is when the system takes it, and something else may move the
-// pointer between the move and the press (a real mouse, or a program that reports an
-// older position it was told of late).
-bool RealClick(HWND window, int x, int y) {
+namespace {
+
+// The pointer onto the client point, then the buttons. Each button input carries the
+// point too: one without it acts wherever the pointer is when the system takes it, and
+// something else may move the pointer between the move and the button (a real mouse,
+// or a program that reports an older position it was told of late).
+bool RealButtonsAt(HWND window, int x, int y, std::initializer_list<DWORD> buttons) {
     if (!RealMove(window, x, y)) return false;
     POINT pt = {x, y};
     if (!ClientToScreen(window, &pt)) return false;
-    INPUT inputs[2] = {MouseAt(pt, MOUSEEVENTF_LEFTDOWN), MouseAt(pt, MOUSEEVENTF_LEFTUP)};
-    return SendInput(2, inputs, sizeof(INPUT)) == 2;
+    std::vector<INPUT> inputs;
+    for (DWORD button : buttons) inputs.push_back(MouseAt(pt, button));
+    return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) ==
+           inputs.size();
+}
+
+}  // namespace
+
+bool RealPress(HWND window, int x, int y) {
+    return RealButtonsAt(window, x, y, {MOUSEEVENTF_LEFTDOWN});
+}
+
+bool RealRelease(HWND window, int x, int y) {
+    return RealButtonsAt(window, x, y, {MOUSEEVENTF_LEFTUP});
+}
+
+bool RealClick(HWND window, int x, int y) {
+    return RealButtonsAt(window, x, y, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
 }
 
 bool RealKey(UINT vk) {

@@ -98,6 +98,9 @@ bool RealMove(HWND window, int x, int y);
 // The pointer to the screen's bottom right corner, away from where the programs' windows
 // open, so that nothing of theirs shows a hover face.
 bool RealMoveAway();
+// The left button down, up, or both at the client point, the pointer moved there first.
+bool RealPress(HWND window, int x, int y);
+bool RealRelease(HWND window, int x, int y);
 bool RealClick(HWND window, int x, int y);
 bool RealKey(UINT vk);
 

@@ -176,22 +176,21 @@ protected:
     // Presses the knob at `step`, drags `dx` pixels, and releases. With `shows`, the
     // button goes up only once the page shows that step, which the last move brings:
     // the knob follows the moves, not the release, so a release sent before the page
-    // took the last move would end the drag early. The last move is sent once more
-    // before the release: under Wine the pointer's own moves (the X server's echo of
-    // each warp) reach the program some time after the test's, and one of an earlier
-    // point may come after the last; the repeated move comes after any such echo.
+    // took the last move would end the drag early. The release moves to the last point
+    // once more first: under Wine the pointer's own moves (the X server's echo of each
+    // warp) reach the program some time after the test's, and one of an earlier point
+    // may come after the last; the repeated move comes after any such echo.
     void Drag(HWND w, int step, int dx, int shows = kNoStep) {
         const int x1 = KnobX(step) + dx;
-        ASSERT_TRUE(pages::RealPress(w, KnobX(step), kKnobY));
+        ASSERT_TRUE(e2e::RealPress(w, KnobX(step), kKnobY));
         ASSERT_TRUE(pages::RealDragTo(w, KnobX(step), kKnobY, x1, kKnobY));
         if (shows != kNoStep) {
             e2e::Pixels p;
             EXPECT_TRUE(pages::CaptureWhen(
                 w, &p, [&](const e2e::Pixels& px) { return ShowsStep(px, B(), shows); }))
                 << "the page did not take the last move of the drag to step " << shows;
-            ASSERT_TRUE(e2e::RealMove(w, x1, kKnobY));
         }
-        ASSERT_TRUE(pages::RealRelease());
+        ASSERT_TRUE(e2e::RealRelease(w, x1, kKnobY));
     }
     static constexpr int kNoStep = -1;
     // Once `step` is stored under the product's key (and the 64-bit driver's key where
@@ -373,9 +372,9 @@ TEST_F(TkvAsioPage, StandardSettingResetsOnlyWhenReleasedOverTheButton) {
     })) << "no hover face at x 395";
 
     // Pressed, then released 10 pixels right of the button: nothing changes. Pressed
-    // and off the button it shows its normal face: the release waits for that, and the
-    // last move goes once more after any late echo of an earlier one (see Drag).
-    ASSERT_TRUE(pages::RealPress(w, kButtonX, kButtonY));
+    // and off the button it shows its normal face: the release waits for that, and its
+    // own move to the last point comes after any late echo of an earlier one (see Drag).
+    ASSERT_TRUE(e2e::RealPress(w, kButtonX, kButtonY));
     ASSERT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
         return !e2e::BlockMatches(px, 206, 398, normalButton) &&
                !e2e::BlockMatches(px, 206, 398, ButtonOf(hover));
@@ -384,8 +383,7 @@ TEST_F(TkvAsioPage, StandardSettingResetsOnlyWhenReleasedOverTheButton) {
     ASSERT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
         return e2e::BlockMatches(px, 206, 398, normalButton);
     })) << "the normal face off the button";
-    ASSERT_TRUE(e2e::RealMove(w, 398, kButtonY));
-    ASSERT_TRUE(pages::RealRelease());
+    ASSERT_TRUE(e2e::RealRelease(w, 398, kButtonY));
     // Then back over it: the hover face, not the pressed one, shows once the program
     // has taken the release.
     ASSERT_TRUE(e2e::RealMove(w, kButtonX, kButtonY));
@@ -549,7 +547,7 @@ TEST_F(TkvAsioPage, DragInterruptedByTheVeilEndsWithIt) {
     e2e::Pixels normal;
     ASSERT_TRUE(e2e::CaptureClient(w, &normal));
     const e2e::Pixels normalButton = ButtonOf(normal);
-    ASSERT_TRUE(pages::RealPress(w, KnobX(4), kKnobY));
+    ASSERT_TRUE(e2e::RealPress(w, KnobX(4), kKnobY));
     ASSERT_TRUE(pages::RealDragTo(w, KnobX(4), kKnobY, KnobX(4) + 30, kKnobY));
     WaitShowing(w, 9);
     // The last move again, after any late echo of an earlier one (see Drag).
@@ -562,7 +560,7 @@ TEST_F(TkvAsioPage, DragInterruptedByTheVeilEndsWithIt) {
     ASSERT_TRUE(pages::CaptureWhen(w, &p, Clear, kPollMs));
     // Button still down: these moves would be a drag if the press had survived.
     ASSERT_TRUE(pages::RealDragTo(w, KnobX(4) + 30, kKnobY, KnobX(4) + 90, kKnobY));
-    ASSERT_TRUE(pages::RealRelease());
+    ASSERT_TRUE(e2e::RealRelease(w, KnobX(4) + 90, kKnobY));
     // Then over "Standard Setting": its hover face shows once the program has taken
     // all of that, the release included (a pressed knob shows no hover).
     ASSERT_TRUE(e2e::RealMove(w, kButtonX, kButtonY));
