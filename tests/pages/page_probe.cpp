@@ -113,8 +113,10 @@ Utility::~Utility() {
 }
 
 bool Utility::Start(const std::wstring& args) {
-    if (!m_process.Start(m_folder ? m_folder->Program() : e2e::TkvProgram(), args))
+    if (!m_process.Start(m_folder ? m_folder->Program() : e2e::TkvProgram(), args)) {
+        ADD_FAILURE() << "the program could not be started (error " << GetLastError() << ")";
         return false;
+    }
     m_window = m_process.WaitForWindow();
     if (!m_window) {
         ADD_FAILURE() << "no window: " << m_process.WhyNoWindow();
