@@ -208,23 +208,25 @@ protected:
     }
     // Clicks the About tab and watches the page until About shows. Input is taken in
     // order, so by then the program has taken all input sent before the click; until
-    // then every picture of the ASIO page must show the veil with `message`.
+    // then every picture of the ASIO page must show the veil with `message`. The first
+    // is taken before the click, so that a program quick to switch still shows one.
     ::testing::AssertionResult VeiledUntilAboutShows(HWND w, const std::wstring& message) {
+        int veiled = 0, unveiled = 0;
+        auto aboutShows = [&] {
+            e2e::Pixels p;
+            if (!e2e::CaptureClient(w, &p)) return false;
+            if (p.At(38, 300) == pages::kPage) return true;  // About: no outline there
+            ++(ShowsMessage(p, message) ? veiled : unveiled);
+            return false;
+        };
+        if (aboutShows()) return ::testing::AssertionFailure() << "About showed before its click";
         if (!m_utility->ClickTab(1)) return ::testing::AssertionFailure() << "no click";
-        int unveiled = 0;
-        const bool about = e2e::WaitFor(
-            [&] {
-                e2e::Pixels p;
-                if (!e2e::CaptureClient(w, &p)) return false;
-                if (p.At(38, 300) == pages::kPage) return true;  // About: no outline there
-                if (!ShowsMessage(p, message)) ++unveiled;
-                return false;
-            },
-            e2e::kWaitMs, 10);
-        if (!about) return ::testing::AssertionFailure() << "About never showed";
+        if (!e2e::WaitFor(aboutShows, e2e::kWaitMs, 10))
+            return ::testing::AssertionFailure() << "About never showed";
         if (unveiled)
             return ::testing::AssertionFailure()
                    << unveiled << " pictures of the page without the veil's message";
+        if (!veiled) return ::testing::AssertionFailure() << "no picture of the page before About";
         return ::testing::AssertionSuccess();
     }
     e2e::Pixels WaitShowing(HWND w, int step) {
