@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/e2e/wait_limits.h"
+
 namespace sim {
 namespace {
 
-constexpr DWORD kHostTimeoutMs = 15000;
+// The host is a program like the utilities, and waited for as long: under emulation
+// on a loaded machine its start and its stop take several times what they take natively.
+constexpr DWORD kHostTimeoutMs = e2e::kWaitMs;
 
 std::wstring WindowsPath(const wchar_t* path) {
     std::wstring result(path);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
 #include "device/settings_store.h"
+#include "sim/asio_driver/asio_standin.h"
 #include "skin/kept_check.h"
 #include "skin/pop_menu.h"
 #include "tests/e2e/harness.h"
@@ -37,7 +39,7 @@ public:
     BOOL OnInitDialog() override {
         BOOL result = CQuorvelDlg::OnInitDialog();
         initDone = true;
-        ::SetTimer(m_hWnd, kWatchdog, 30000, nullptr);
+        ::SetTimer(m_hWnd, kWatchdog, e2e::ScaledMs(30000), nullptr);
         if (onInit) onInit(*this);
         return result;
     }
@@ -65,6 +67,26 @@ protected:
         CQuorvelDlg::OnTimer(id);
     }
 };
+
+// The stand-in ASIO driver installed for the whole program, its registration put back
+// as it was at the end: a process reads the installed drivers once, at the first use of
+// its driver list, as a host does.
+class StandInDriver : public ::testing::Environment {
+public:
+    void SetUp() override {
+        m_wasRegistered = e2e::RegKeyExists(HKEY_LOCAL_MACHINE, Key().c_str(), sim::kAsioRegistryView);
+        ASSERT_TRUE(sim::InstallAsioDriver(sim::AsioProduct::TkvLumi));
+    }
+    void TearDown() override {
+        if (!m_wasRegistered) sim::UnregisterAsioName(StandIn().registeredNameW);
+    }
+
+private:
+    static const sim::AsioStandIn& StandIn() { return sim::StandInOf(sim::AsioProduct::TkvLumi); }
+    static std::wstring Key() { return std::wstring(L"SOFTWARE\\ASIO\\") + StandIn().registeredNameW; }
+    bool m_wasRegistered = false;
+};
+const auto* const g_standInDriver = ::testing::AddGlobalTestEnvironment(new StandInDriver);
 
 class MainWindow : public ::testing::Test {
 protected:
@@ -522,36 +544,45 @@ TEST_F(MainWindow, TheRequestForcesTheAsioTabOnlyUntilTheUserPicksATab) {
     EXPECT_EQ(request, 0u);
 }
 
-// Timer 1 polls the driver's in-use mutex at each tick while ASIO is current: the first
-// tick after a host takes the driver veils the page, the first after it lets go lifts the
-// veil, and a tick behind About polls nothing.
+// Timer 1 polls the driver's in-use mutex at each tick while ASIO is current, and only
+// there: a tick behind About polls nothing, the click back to ASIO shows the page clear
+// (the switch itself polls nothing either), the first tick after it veils the page, and
+// the first after the host lets go lifts the veil. The stand-in driver is installed, as
+// the switch finds the driver anew (StandInDriver), and a host streams through it in its
+// own process.
 TEST_F(MainWindow, TheInUsePollVeilsAndClearsThePageAtTheFirstTick) {
+    const sim::AsioStandIn& standIn = sim::StandInOf(sim::AsioProduct::TkvLumi);
     ProbeDlg dlg;
-    dlg.Run([](ProbeDlg& d) {
+    dlg.Run([&](ProbeDlg& d) {
         d.StopTimer1();
         ShowWindow(d.m_hWnd, SW_SHOWNORMAL);
-        // As with a driver that is installed.
-        d.m_bAsioDriverMissing = FALSE;
-        d.m_bAsioDriverInUse = FALSE;
-        d.m_nCurTab = 1;
-        d.RepaintAll();
+        ASSERT_FALSE(d.m_bAsioDriverMissing) << "the stand-in driver is not found";
+        // A click on a tab, as the system hands it to the window.
+        auto clickTab = [&](int tab) {
+            const LPARAM at = MAKELPARAM(29 + 112 * tab + 45, 70);
+            SendMessageW(d.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(d.m_hWnd, WM_LBUTTONUP, 0, at);
+        };
         auto tick = [&] { SendMessageW(d.m_hWnd, WM_TIMER, 1, 0); };
         auto outline = [&] {
             e2e::Pixels p;
             EXPECT_TRUE(e2e::CaptureClient(d.m_hWnd, &p));
             return p.At(38, 300);  // the page outline's black, lightened by the veil
         };
-        HANDLE taken = CreateMutexW(nullptr, FALSE, product::kAsioInUseMutex);
-        ASSERT_NE(taken, nullptr);
+        clickTab(1);
+        ASSERT_EQ(d.m_nCurTab, 1);
+        std::unique_ptr<sim::StreamingHost> host = sim::StartStreaming(standIn.registeredName);
+        ASSERT_NE(host, nullptr);
         tick();
         EXPECT_FALSE(d.m_bAsioDriverInUse) << "polled behind About";
-        d.m_nCurTab = 0;
-        d.RepaintAll();
-        EXPECT_EQ(outline(), 0x000000u);
+        clickTab(0);
+        ASSERT_EQ(d.m_nCurTab, 0);
+        EXPECT_FALSE(d.m_bAsioDriverInUse) << "polled by the switch";
+        EXPECT_EQ(outline(), 0x000000u) << "veiled by the switch";
         tick();
         EXPECT_TRUE(d.m_bAsioDriverInUse);
-        EXPECT_NE(outline(), 0x000000u) << "not veiled";
-        CloseHandle(taken);
+        EXPECT_NE(outline(), 0x000000u) << "not veiled at the first tick";
+        ASSERT_TRUE(host->Stop());
         tick();
         EXPECT_FALSE(d.m_bAsioDriverInUse);
         EXPECT_EQ(outline(), 0x000000u) << "still veiled";

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace e2e {
 
@@ -127,16 +128,20 @@ namespace {
 
 // The job every started process joins: it ends them all when this test program ends,
 // however it ends, so that a test killed at its time limit leaves no program behind
-// that holds its instance mutex for the next test. Null where the system refuses one.
+// that holds its instance mutex for the next test. Null where the system refuses one,
+// which is said once.
 HANDLE ChildrenJob() {
     static const HANDLE job = [] {
         HANDLE j = CreateJobObjectW(nullptr, nullptr);
-        if (!j) return j;
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        if (!SetInformationJobObject(j, JobObjectExtendedLimitInformation, &limits,
-                                     sizeof(limits))) {
-            CloseHandle(j);
+        if (!j || !SetInformationJobObject(j, JobObjectExtendedLimitInformation, &limits,
+                                           sizeof(limits))) {
+            fprintf(stderr,
+                    "no job for the programs started (error %lu): a program still running "
+                    "when this test program is killed is left running\n",
+                    GetLastError());
+            if (j) CloseHandle(j);
             return HANDLE{};
         }
         return j;
@@ -155,14 +160,33 @@ bool Process::Start(const std::wstring& exe, const std::wstring& args) {
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back(0);
     // Suspended until it is in the job. Where it cannot join (a system that allows no
-    // job inside the one this program runs in), it runs all the same.
+    // job inside the one this program runs in), it runs all the same, and says so.
     if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
                         nullptr, nullptr, &si, &m_info)) {
+        const DWORD error = GetLastError();
+        fprintf(stderr, "%ls could not be started (error %lu)\n", exe.c_str(),
+                static_cast<unsigned long>(error));
         m_info = PROCESS_INFORMATION{};
+        SetLastError(error);
         return false;
     }
-    if (HANDLE job = ChildrenJob()) AssignProcessToJobObject(job, m_info.hProcess);
-    ResumeThread(m_info.hThread);
+    const HANDLE job = ChildrenJob();
+    if (job && !AssignProcessToJobObject(job, m_info.hProcess))
+        fprintf(stderr,
+                "process %lu (%ls) joins no job (error %lu): it runs, but is left running if "
+                "this test program is killed\n",
+                static_cast<unsigned long>(m_info.dwProcessId), exe.c_str(),
+                static_cast<unsigned long>(GetLastError()));
+    // Left suspended, it would read as a program that runs but shows no window.
+    if (ResumeThread(m_info.hThread) == static_cast<DWORD>(-1)) {
+        const DWORD error = GetLastError();
+        fprintf(stderr, "process %lu (%ls) could not be resumed (error %lu); killed\n",
+                static_cast<unsigned long>(m_info.dwProcessId), exe.c_str(),
+                static_cast<unsigned long>(error));
+        Kill();
+        SetLastError(error);
+        return false;
+    }
     return true;
 }
 
@@ -348,16 +372,34 @@ bool RealMoveAway() {
                     GetSystemMetrics(SM_CYSCREEN) - 18);
 }
 
-// The press and the release carry the point too: a button input without one acts
-// wherever the pointer is when the system takes it, and something else may move the
-// pointer between the move and the press (a real mouse, or a program that reports an
-// older position it was told of late).
-bool RealClick(HWND window, int x, int y) {
+namespace {
+
+// The pointer onto the client point, then the buttons. Each button input carries the
+// point too: one without it acts wherever the pointer is when the system takes it, and
+// something else may move the pointer between the move and the button (a real mouse,
+// or a program that reports an older position it was told of late).
+bool RealButtonsAt(HWND window, int x, int y, std::initializer_list<DWORD> buttons) {
     if (!RealMove(window, x, y)) return false;
     POINT pt = {x, y};
     if (!ClientToScreen(window, &pt)) return false;
-    INPUT inputs[2] = {MouseAt(pt, MOUSEEVENTF_LEFTDOWN), MouseAt(pt, MOUSEEVENTF_LEFTUP)};
-    return SendInput(2, inputs, sizeof(INPUT)) == 2;
+    std::vector<INPUT> inputs;
+    for (DWORD button : buttons) inputs.push_back(MouseAt(pt, button));
+    return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) ==
+           inputs.size();
+}
+
+}  // namespace
+
+bool RealPress(HWND window, int x, int y) {
+    return RealButtonsAt(window, x, y, {MOUSEEVENTF_LEFTDOWN});
+}
+
+bool RealRelease(HWND window, int x, int y) {
+    return RealButtonsAt(window, x, y, {MOUSEEVENTF_LEFTUP});
+}
+
+bool RealClick(HWND window, int x, int y) {
+    return RealButtonsAt(window, x, y, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
 }
 
 bool RealKey(UINT vk) {

@@ -10,20 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/wait_limits.h"
 #include "tests/skin/pixels.h"
 
-// Set by the build: every time limit of the tests grows by it under emulation.
-#ifndef QUORVEL_TIMEOUT_SCALE
-#define QUORVEL_TIMEOUT_SCALE 1
-#endif
-
 namespace e2e {
-
-// How long a test waits for anything a program does: a window, a paint, a list, a
-// label, an exit, an answer. Long enough for a loaded machine, four times that under
-// emulation; a wait ends as soon as what it waits for holds, so this costs nothing
-// when all is well.
-inline constexpr DWORD kWaitMs = 60000 * QUORVEL_TIMEOUT_SCALE;
 
 // ---------------------------------------------------------------- paths
 
@@ -108,6 +98,9 @@ bool RealMove(HWND window, int x, int y);
 // The pointer to the screen's bottom right corner, away from where the programs' windows
 // open, so that nothing of theirs shows a hover face.
 bool RealMoveAway();
+// The left button down, up, or both at the client point, the pointer moved there first.
+bool RealPress(HWND window, int x, int y);
+bool RealRelease(HWND window, int x, int y);
 bool RealClick(HWND window, int x, int y);
 bool RealKey(UINT vk);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/framework.h"
+#include "tests/e2e/wait_limits.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ public:
 
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
-        SetTimer(kWatchdogTimer, 10000);
+        SetTimer(kWatchdogTimer, e2e::ScaledMs(10000));
         if (onInit) onInit(*this);
         return TRUE;
     }

@@ -58,7 +58,7 @@ protected:
         BOOL result = CQuorvelDlg::OnInitDialog();
         ::KillTimer(m_hWnd, 1);
         ::KillTimer(m_hWnd, 2);
-        ::SetTimer(m_hWnd, kWatchdog, 60000, nullptr);
+        ::SetTimer(m_hWnd, kWatchdog, e2e::ScaledMs(60000), nullptr);
         ::PostMessageW(m_hWnd, kRunBody, 0, 0);
         return result;
     }

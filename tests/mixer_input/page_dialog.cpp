@@ -29,7 +29,7 @@ INT_PTR PageDlg::Run(std::function<void(PageDlg&)> body) {
 
 BOOL PageDlg::OnInitDialog() {
     const BOOL result = CQuorvelDlg::OnInitDialog();
-    ::SetTimer(m_hWnd, kWatchdog, 60000, nullptr);
+    ::SetTimer(m_hWnd, kWatchdog, e2e::ScaledMs(60000), nullptr);
     // The template shows the window only after its set-up; a hidden one paints nothing.
     ShowWindow(SW_SHOWNORMAL);
     e2e::BringToFront(m_hWnd);

@@ -89,7 +89,7 @@ std::vector<std::string> TraceWith(const std::string& part) {
 BOOL MixerDlg::OnInitDialog() {
     BOOL result = CQuorvelDlg::OnInitDialog();
     ::SetTimer(m_hWnd, kStartTimer, 10, nullptr);
-    ::SetTimer(m_hWnd, kWatchdog, 120000, nullptr);
+    ::SetTimer(m_hWnd, kWatchdog, e2e::ScaledMs(120000), nullptr);
     return result;
 }
 

@@ -85,7 +85,7 @@ bool Veiled(const e2e::Pixels& p) {
 }
 bool Clear(const e2e::Pixels& p) { return p.At(38, 300) == 0; }
 // A wait for what a poll of timer 1 shows: a tick on a slow machine may come late.
-constexpr DWORD kPollMs = 30000;
+constexpr DWORD kPollMs = e2e::ScaledMs(30000);
 
 // The framed message of the veil. It is drawn at 95 per cent over the veiled page, so
 // each channel may differ from the text alone by at most 5 per cent of 255.
@@ -176,22 +176,21 @@ protected:
     // Presses the knob at `step`, drags `dx` pixels, and releases. With `shows`, the
     // button goes up only once the page shows that step, which the last move brings:
     // the knob follows the moves, not the release, so a release sent before the page
-    // took the last move would end the drag early. The last move is sent once more
-    // before the release: under Wine the pointer's own moves (the X server's echo of
-    // each warp) reach the program some time after the test's, and one of an earlier
-    // point may come after the last; the repeated move comes after any such echo.
+    // took the last move would end the drag early. The release moves to the last point
+    // once more first: under Wine the pointer's own moves (the X server's echo of each
+    // warp) reach the program some time after the test's, and one of an earlier point
+    // may come after the last; the repeated move comes after any such echo.
     void Drag(HWND w, int step, int dx, int shows = kNoStep) {
         const int x1 = KnobX(step) + dx;
-        ASSERT_TRUE(pages::RealPress(w, KnobX(step), kKnobY));
+        ASSERT_TRUE(e2e::RealPress(w, KnobX(step), kKnobY));
         ASSERT_TRUE(pages::RealDragTo(w, KnobX(step), kKnobY, x1, kKnobY));
         if (shows != kNoStep) {
             e2e::Pixels p;
             EXPECT_TRUE(pages::CaptureWhen(
                 w, &p, [&](const e2e::Pixels& px) { return ShowsStep(px, B(), shows); }))
                 << "the page did not take the last move of the drag to step " << shows;
-            ASSERT_TRUE(e2e::RealMove(w, x1, kKnobY));
         }
-        ASSERT_TRUE(pages::RealRelease());
+        ASSERT_TRUE(e2e::RealRelease(w, x1, kKnobY));
     }
     static constexpr int kNoStep = -1;
     // Once `step` is stored under the product's key (and the 64-bit driver's key where
@@ -209,23 +208,25 @@ protected:
     }
     // Clicks the About tab and watches the page until About shows. Input is taken in
     // order, so by then the program has taken all input sent before the click; until
-    // then every picture of the ASIO page must show the veil with `message`.
+    // then every picture of the ASIO page must show the veil with `message`. The first
+    // is taken before the click, so that a program quick to switch still shows one.
     ::testing::AssertionResult VeiledUntilAboutShows(HWND w, const std::wstring& message) {
+        int veiled = 0, unveiled = 0;
+        auto aboutShows = [&] {
+            e2e::Pixels p;
+            if (!e2e::CaptureClient(w, &p)) return false;
+            if (p.At(38, 300) == pages::kPage) return true;  // About: no outline there
+            ++(ShowsMessage(p, message) ? veiled : unveiled);
+            return false;
+        };
+        if (aboutShows()) return ::testing::AssertionFailure() << "About showed before its click";
         if (!m_utility->ClickTab(1)) return ::testing::AssertionFailure() << "no click";
-        int unveiled = 0;
-        const bool about = e2e::WaitFor(
-            [&] {
-                e2e::Pixels p;
-                if (!e2e::CaptureClient(w, &p)) return false;
-                if (p.At(38, 300) == pages::kPage) return true;  // About: no outline there
-                if (!ShowsMessage(p, message)) ++unveiled;
-                return false;
-            },
-            e2e::kWaitMs, 10);
-        if (!about) return ::testing::AssertionFailure() << "About never showed";
+        if (!e2e::WaitFor(aboutShows, e2e::kWaitMs, 10))
+            return ::testing::AssertionFailure() << "About never showed";
         if (unveiled)
             return ::testing::AssertionFailure()
                    << unveiled << " pictures of the page without the veil's message";
+        if (!veiled) return ::testing::AssertionFailure() << "no picture of the page before About";
         return ::testing::AssertionSuccess();
     }
     e2e::Pixels WaitShowing(HWND w, int step) {
@@ -373,9 +374,9 @@ TEST_F(TkvAsioPage, StandardSettingResetsOnlyWhenReleasedOverTheButton) {
     })) << "no hover face at x 395";
 
     // Pressed, then released 10 pixels right of the button: nothing changes. Pressed
-    // and off the button it shows its normal face: the release waits for that, and the
-    // last move goes once more after any late echo of an earlier one (see Drag).
-    ASSERT_TRUE(pages::RealPress(w, kButtonX, kButtonY));
+    // and off the button it shows its normal face: the release waits for that, and its
+    // own move to the last point comes after any late echo of an earlier one (see Drag).
+    ASSERT_TRUE(e2e::RealPress(w, kButtonX, kButtonY));
     ASSERT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
         return !e2e::BlockMatches(px, 206, 398, normalButton) &&
                !e2e::BlockMatches(px, 206, 398, ButtonOf(hover));
@@ -384,8 +385,7 @@ TEST_F(TkvAsioPage, StandardSettingResetsOnlyWhenReleasedOverTheButton) {
     ASSERT_TRUE(pages::CaptureWhen(w, &p, [&](const e2e::Pixels& px) {
         return e2e::BlockMatches(px, 206, 398, normalButton);
     })) << "the normal face off the button";
-    ASSERT_TRUE(e2e::RealMove(w, 398, kButtonY));
-    ASSERT_TRUE(pages::RealRelease());
+    ASSERT_TRUE(e2e::RealRelease(w, 398, kButtonY));
     // Then back over it: the hover face, not the pressed one, shows once the program
     // has taken the release.
     ASSERT_TRUE(e2e::RealMove(w, kButtonX, kButtonY));
@@ -549,7 +549,7 @@ TEST_F(TkvAsioPage, DragInterruptedByTheVeilEndsWithIt) {
     e2e::Pixels normal;
     ASSERT_TRUE(e2e::CaptureClient(w, &normal));
     const e2e::Pixels normalButton = ButtonOf(normal);
-    ASSERT_TRUE(pages::RealPress(w, KnobX(4), kKnobY));
+    ASSERT_TRUE(e2e::RealPress(w, KnobX(4), kKnobY));
     ASSERT_TRUE(pages::RealDragTo(w, KnobX(4), kKnobY, KnobX(4) + 30, kKnobY));
     WaitShowing(w, 9);
     // The last move again, after any late echo of an earlier one (see Drag).
@@ -562,7 +562,7 @@ TEST_F(TkvAsioPage, DragInterruptedByTheVeilEndsWithIt) {
     ASSERT_TRUE(pages::CaptureWhen(w, &p, Clear, kPollMs));
     // Button still down: these moves would be a drag if the press had survived.
     ASSERT_TRUE(pages::RealDragTo(w, KnobX(4) + 30, kKnobY, KnobX(4) + 90, kKnobY));
-    ASSERT_TRUE(pages::RealRelease());
+    ASSERT_TRUE(e2e::RealRelease(w, KnobX(4) + 90, kKnobY));
     // Then over "Standard Setting": its hover face shows once the program has taken
     // all of that, the release included (a pressed knob shows no hover).
     ASSERT_TRUE(e2e::RealMove(w, kButtonX, kButtonY));

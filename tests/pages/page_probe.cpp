@@ -83,25 +83,6 @@ bool ShowsText(const e2e::Pixels& window, const TextSpec& spec, int tolerance) {
     return e2e::BlockMatches(window, spec.x, spec.y, ExpectedText(spec), tolerance);
 }
 
-namespace {
-
-bool SendButton(DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    return SendInput(1, &input, sizeof(INPUT)) == 1;
-}
-
-}  // namespace
-
-bool RealPress(HWND window, int x, int y) {
-    if (!e2e::RealMove(window, x, y)) return false;
-    e2e::Pause(30);
-    return SendButton(MOUSEEVENTF_LEFTDOWN);
-}
-
-bool RealRelease() { return SendButton(MOUSEEVENTF_LEFTUP); }
-
 bool RealDragTo(HWND window, int x0, int y0, int x1, int y1, int step) {
     const int dx = x1 - x0, dy = y1 - y0;
     const int count = std::max(1, std::max(std::abs(dx), std::abs(dy)) / std::max(1, step));
@@ -132,8 +113,10 @@ Utility::~Utility() {
 }
 
 bool Utility::Start(const std::wstring& args) {
-    if (!m_process.Start(m_folder ? m_folder->Program() : e2e::TkvProgram(), args))
+    if (!m_process.Start(m_folder ? m_folder->Program() : e2e::TkvProgram(), args)) {
+        ADD_FAILURE() << "the program could not be started (error " << GetLastError() << ")";
         return false;
+    }
     m_window = m_process.WaitForWindow();
     if (!m_window) {
         ADD_FAILURE() << "no window: " << m_process.WhyNoWindow();

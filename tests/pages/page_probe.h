@@ -35,11 +35,9 @@ e2e::Pixels ExpectedText(const TextSpec& spec);
 // The window shows the text as ExpectedText draws it, each channel within `tolerance`.
 bool ShowsText(const e2e::Pixels& window, const TextSpec& spec, int tolerance = 0);
 
-// Real input: the pointer moves, the left button goes down and up, as a user does it.
-bool RealPress(HWND window, int x, int y);
-bool RealRelease();
-// Moves from (x0, y0) to (x1, y1) in steps of about `step` pixels, letting the program
-// take each move before the next.
+// Real input for a drag, between e2e::RealPress and e2e::RealRelease: moves from
+// (x0, y0) to (x1, y1) in steps of about `step` pixels, letting the program take each
+// move before the next.
 bool RealDragTo(HWND window, int x0, int y0, int x1, int y1, int step = 6);
 
 // Captures the window once the condition on its pixels holds (or the time-out ends).

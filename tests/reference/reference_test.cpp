@@ -139,7 +139,7 @@ void PrintTo(const PageState& s, std::ostream* os) { *os << s.product << "/" << 
 class Scene {
 public:
     ~Scene() {
-        if (m_pressed) pages::RealRelease();
+        ReleaseAway();
         // A program without the library closes first: it stores its tab and position as
         // it ends, and Utility puts them back after that.
         if (m_bare.Running() && m_window) e2e::CloseAndWait(m_bare, m_window);
@@ -211,7 +211,7 @@ public:
     bool PressStandardSetting() {
         Pixels before;
         if (!e2e::CaptureClient(m_window, &before)) return false;
-        if (!pages::RealPress(m_window, 297, 410)) return false;
+        if (!e2e::RealPress(m_window, 297, 410)) return false;
         m_pressed = true;
         Pixels p;
         return pages::CaptureWhen(m_window, &p, [&](const Pixels& px) {
@@ -221,7 +221,7 @@ public:
     void ReleaseAway() {
         if (!m_pressed) return;
         pages::RealDragTo(m_window, 297, 410, 300, 470);
-        pages::RealRelease();
+        e2e::RealRelease(m_window, 300, 470);
         m_pressed = false;
     }
 

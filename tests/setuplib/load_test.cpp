@@ -41,10 +41,12 @@ void RunScenario(const char* scenario, Library library, Plant plant = Plant::Now
         L"PATH", plant == Plant::PathFolder ? elsewhere.path() + L";" + path : path);
 
     const std::string name = scenario;
+    // Longer than any one wait of the probe's own (e2e::kWaitMs), so that a probe whose
+    // wait ran out reports what it waited for before this one gives up on it.
     const ProcessResult run = RunProcess(
         L"\"" + (program / L"setuplib_probe.exe") + L"\" --gtest_filter=Probe." +
             std::wstring(name.begin(), name.end()),
-        plant == Plant::CurrentFolder ? elsewhere.path() : program.path(), 120000);
+        plant == Plant::CurrentFolder ? elsewhere.path() : program.path(), 2 * e2e::kWaitMs);
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
     Mixerctl(L"--instance " + instance + L" remove");
