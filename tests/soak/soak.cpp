@@ -21,7 +21,8 @@
 // step waits for what shows it was taken: the stored buffer step, the list window, the
 // tab strip's picture, the veil's pixels, the connection label, the library's
 // "FireDone". The figures are read once the program is quiet: no list window, no paint
-// pending, and a message round trip after that.
+// pending, and a message round trip after that; on BRX-S4 each after the same last
+// actions, with the library behaving, on the same page.
 //
 // The run passes when no count grew by more than its slack between the end of the warm-up
 // round and the end, the commit charge did not grow by more than its slack between the
@@ -780,8 +781,10 @@ public:
     }
 
     // The last choices, each made after another row of its list so that it reaches the
-    // library whatever the reports left shown; then the MIDI page's. Before each reading
-    // too: every label then holds a real text, as at the other readings.
+    // library whatever the reports left shown; then the MIDI page's; then About, which
+    // renders the versions anew. Before each reading too, with the library behaving: every
+    // label and the About page then hold what the library's real texts make, whichever
+    // misbehaviour came last, and each reading is taken on MIXER OUTPUT.
     static constexpr int kFinalRows[4] = {1, 0, 4, 2};
     static constexpr int kFinalMidi = 9;
     void Settle() {
@@ -791,7 +794,8 @@ public:
         CHECK(m_program.SwitchTab(kMidiTab), "%s: the MIDI tab not shown", m_name);
         CHECK(Choose(kMidiField, 0) && Choose(kMidiField, kFinalMidi), "%s: the last MIDI choice",
               m_name);
-        CHECK(m_program.SwitchTab(kMixerOutputTab), "%s: MIXER OUTPUT not shown", m_name);
+        CHECK(m_program.SwitchTab(kAboutTab) && m_program.SwitchTab(kMixerOutputTab),
+              "%s: About and MIXER OUTPUT not shown", m_name);
     }
 
     void Summary(double seconds) const {
