@@ -646,9 +646,17 @@ public:
     bool WaitList(bool open, DWORD timeoutMs = e2e::kWaitMs) const {
         return e2e::WaitFor([&] { return (List() != nullptr) == open; }, timeoutMs, 5);
     }
+    // The list shown and painted: what the page keeps of a picture it draws for the
+    // first time is then made whenever its list is, not only when its paint came before
+    // its keys.
     bool Open(const Field& f) {
         e2e::PostClick(m_w, f.x, f.y);
-        return WaitList(true);
+        return e2e::WaitFor(
+            [&] {
+                const HWND list = List();
+                return list && !GetUpdateRect(list, nullptr, FALSE);
+            },
+            e2e::kWaitMs, 5);
     }
     // Ends the open list on `row` (Down row + 1 times, Return) or with Escape (row -1).
     bool End(int row) {
@@ -756,8 +764,7 @@ public:
         // open, then gone after its keys, before the next field's click (which would close
         // a list left open).
         auto choose = [&](const Field& f) {
-            e2e::PostClick(m_w, f.x, f.y);
-            CHECK(WaitList(true), "%s: no list at %d under %s", m_name, f.y, Narrow(m.name).c_str());
+            CHECK(Open(f), "%s: no list at %d under %s", m_name, f.y, Narrow(m.name).c_str());
             for (UINT key : {VK_DOWN, VK_RETURN, VK_ESCAPE}) e2e::PostKey(m_w, key);
             CHECK(WaitList(false), "%s: the list at %d stayed open under %s", m_name, f.y,
                   Narrow(m.name).c_str());
@@ -788,6 +795,12 @@ public:
     static constexpr int kFinalRows[4] = {1, 0, 4, 2};
     static constexpr int kFinalMidi = 9;
     void Settle() {
+        // The library's thread answers each choice with a report once it sees the change,
+        // and one still owed would undo a last choice made before it arrives. It does one
+        // round at a time: once it has done a second command, the reports of the rounds
+        // before it are on the page's queue, ahead of the clicks below.
+        CHECK(m_mixer.Fire(sim::FireBurst, 0) && m_mixer.Fire(sim::FireBurst, 0),
+              "%s: the library's thread did not answer", m_name);
         for (int i = 0; i < 4; ++i)
             CHECK(Choose(kFields[i], kFinalRows[i] ? 0 : 1) && Choose(kFields[i], kFinalRows[i]),
                   "%s: the last choice of list %d", m_name, i);
