@@ -658,19 +658,42 @@ public:
             },
             e2e::kWaitMs, 5);
     }
-    // Ends the open list on `row` (Down row + 1 times, Return) or with Escape (row -1).
+    // Ends the open list on `row` (Down row + 1 times, Return), with Escape (row -1) or
+    // on the row already hovered (row -2: Return alone).
     bool End(int row) {
         for (int i = 0; i <= row; ++i) e2e::PostKey(m_w, VK_DOWN);
-        e2e::PostKey(m_w, row >= 0 ? VK_RETURN : VK_ESCAPE);
+        e2e::PostKey(m_w, row == -1 ? VK_ESCAPE : VK_RETURN);
         return WaitList(false);
     }
     bool Choose(const Field& f, int row) { return Open(f) && End(row); }
     // Every row of every list chosen once: the program makes what it keeps of a picture
-    // the first time it shows it, and the warm-up is to have shown everything once.
+    // the first time it shows it, and the warm-up is to have shown everything once. A
+    // row of a send pair's list is held hovered until the page has shown its route's
+    // frame at each of the pulse's five opacities, each a picture the page keeps.
     void ChooseEveryRow() {
-        for (const Field& f : kFields)
-            for (int row = 0; row < f.rows && !g_phaseFailed; ++row)
-                CHECK(Choose(f, row), "%s: list at %d did not take row %d", m_name, f.y, row);
+        for (int i = 0; i < 4; ++i) {
+            const Field& f = kFields[i];
+            for (int row = 0; row < f.rows && !g_phaseFailed; ++row) {
+                const bool chosen = i < 3 ? Open(f) && PulseCycle(row) && End(-2) : Choose(f, row);
+                CHECK(chosen, "%s: list at %d did not take row %d", m_name, f.y, row);
+            }
+        }
+    }
+    // With a list open: the list is told the pointer is off its rows first, so that the
+    // timer's check for the pointer leaving does not take the keys' hover away; then the
+    // row is hovered until five framed pictures of the mixer's area have shown.
+    bool PulseCycle(int row) {
+        Pixels p;
+        if (!e2e::CaptureClient(m_w, &p)) return false;
+        const std::vector<uint32_t> bare = PulseArea(p);
+        e2e::PostMouse(List(), WM_MOUSEMOVE, 2, 2);
+        for (int i = 0; i <= row; ++i) e2e::PostKey(m_w, VK_DOWN);
+        std::set<std::vector<uint32_t>> framed;
+        return m_program.Shows([&](const Pixels& shown) {
+            const std::vector<uint32_t> area = PulseArea(shown);
+            if (area != bare) framed.insert(area);
+            return framed.size() >= 5;
+        });
     }
 
     // The page's connection label (82 x 14 at 262, 173): learned connected at the start,
@@ -825,6 +848,14 @@ private:
         DWORD id = 0;
         GetWindowThreadProcessId(m_w, &id);
         return id;
+    }
+    // The mixer picture with its pulsing frame, 160 x 164 at (378, 92).
+    static std::vector<uint32_t> PulseArea(const Pixels& p) {
+        std::vector<uint32_t> area;
+        for (int y = 92; y < 256; ++y)
+            area.insert(area.end(), p.bgra.begin() + y * p.width + 378,
+                        p.bgra.begin() + y * p.width + 538);
+        return area;
     }
     static std::vector<uint32_t> ConnectionLabel(const Pixels& p) {
         std::vector<uint32_t> label;
