@@ -510,7 +510,8 @@ TEST_F(MixerE2E, AMisbehavingLibraryLeavesTheProgramUsable) {
             Key(VK_UP);
             Key(VK_DOWN);
             Key(VK_ESCAPE);
-            WaitList(false);
+            // Gone before the next field's click, which would close a list left open.
+            EXPECT_TRUE(WaitList(false)) << "the list at y " << y << " stayed open";
         }
         // Reports about pairs that do not exist.
         for (const wchar_t* fire : {L"fire input 5 1", L"fire input -1 1"})
@@ -532,7 +533,7 @@ TEST_F(MixerE2E, AMisbehavingLibraryLeavesTheProgramUsable) {
         if (OpenAt(240, 215)) {
             Key(VK_UP);
             Key(VK_RETURN);
-            WaitList(false);
+            EXPECT_TRUE(WaitList(false)) << "the MIDI list stayed open";
         } else {
             ADD_FAILURE() << "no MIDI list";
         }

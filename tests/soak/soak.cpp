@@ -8,19 +8,21 @@
 // stand-in setup library: bursts of reports from the library's own thread, plug-out and
 // plug-in with the device-change message (Wine sends none, so this program does), pull-
 // down lists opened and ended with a choice or Escape, caution boxes shown and removed,
-// switches to About and back, and the library's misbehaviour mixed in; then the same,
-// shorter, beside the library that lacks two exports. The full run makes 5,000 drag
-// steps (200 drags), 1,000 tab switches, 200 streams; 10,000 report rounds, 500 plug
-// cycles, 1,000 lists, 500 cautions, 200 About switches, 48 misbehaving blocks. --short
+// switches to About and back, visits of the MIDI page with its list, and the library's
+// misbehaviour mixed in; then the same, shorter, beside the library that lacks two
+// exports. The full run makes 5,000 drag steps (200 drags), 1,000 tab switches, 200
+// streams; 10,000 report rounds, 500 plug cycles, 1,000 lists, 500 cautions, 200 About
+// switches, 200 MIDI page visits, 48 misbehaving blocks. --short
 // makes a tenth of each, but every kind of action at least 20 times after the warm-up
 // in each phase, so that a leak of one object an action grows past its slack (the ctest
 // run, about a minute).
 //
 // Input is posted at client coordinates; the real pointer is kept off the windows. Each
 // step waits for what shows it was taken: the stored buffer step, the list window, the
-// tab strip's picture, the veil's pixels, the library's "FireDone". The figures are read
-// once the program is quiet: no list window, no paint pending, and a message round trip
-// after that.
+// tab strip's picture, the veil's pixels, the connection label, the library's
+// "FireDone". The figures are read once the program is quiet: no list window, no paint
+// pending, and a message round trip after that; on BRX-S4 each after the same last
+// actions, with the library behaving, on the same page.
 //
 // The run passes when no count grew by more than its slack between the end of the warm-up
 // round and the end, the commit charge did not grow by more than its slack between the
@@ -644,29 +646,89 @@ public:
     bool WaitList(bool open, DWORD timeoutMs = e2e::kWaitMs) const {
         return e2e::WaitFor([&] { return (List() != nullptr) == open; }, timeoutMs, 5);
     }
+    // The list shown and painted: what the page keeps of a picture it draws for the
+    // first time is then made whenever its list is, not only when its paint came before
+    // its keys.
     bool Open(const Field& f) {
         e2e::PostClick(m_w, f.x, f.y);
-        return WaitList(true);
+        return e2e::WaitFor(
+            [&] {
+                const HWND list = List();
+                return list && !GetUpdateRect(list, nullptr, FALSE);
+            },
+            e2e::kWaitMs, 5);
     }
-    // Ends the open list on `row` (Down row + 1 times, Return) or with Escape (row -1).
+    // Ends the open list on `row` (Down row + 1 times, Return), with Escape (row -1) or
+    // on the row already hovered (row -2: Return alone).
     bool End(int row) {
         for (int i = 0; i <= row; ++i) e2e::PostKey(m_w, VK_DOWN);
-        e2e::PostKey(m_w, row >= 0 ? VK_RETURN : VK_ESCAPE);
+        e2e::PostKey(m_w, row == -1 ? VK_ESCAPE : VK_RETURN);
         return WaitList(false);
     }
     bool Choose(const Field& f, int row) { return Open(f) && End(row); }
     // Every row of every list chosen once: the program makes what it keeps of a picture
-    // the first time it shows it, and the warm-up is to have shown everything once.
+    // the first time it shows it, and the warm-up is to have shown everything once. A
+    // row of a send pair's list is held hovered until the page has shown its route's
+    // frame at each of the pulse's five opacities, each a picture the page keeps.
     void ChooseEveryRow() {
-        for (const Field& f : kFields)
-            for (int row = 0; row < f.rows && !g_phaseFailed; ++row)
-                CHECK(Choose(f, row), "%s: list at %d did not take row %d", m_name, f.y, row);
+        for (int i = 0; i < 4; ++i) {
+            const Field& f = kFields[i];
+            for (int row = 0; row < f.rows && !g_phaseFailed; ++row) {
+                const bool chosen = i < 3 ? Open(f) && PulseCycle(row) && End(-2) : Choose(f, row);
+                CHECK(chosen, "%s: list at %d did not take row %d", m_name, f.y, row);
+            }
+        }
+    }
+    // With a list open: the list is told the pointer is off its rows first, so that the
+    // timer's check for the pointer leaving does not take the keys' hover away; then the
+    // row is hovered until five framed pictures of the mixer's area have shown.
+    bool PulseCycle(int row) {
+        Pixels p;
+        if (!e2e::CaptureClient(m_w, &p)) return false;
+        const std::vector<uint32_t> bare = PulseArea(p);
+        e2e::PostMouse(List(), WM_MOUSEMOVE, 2, 2);
+        for (int i = 0; i <= row; ++i) e2e::PostKey(m_w, VK_DOWN);
+        std::set<std::vector<uint32_t>> framed;
+        return m_program.Shows([&](const Pixels& shown) {
+            const std::vector<uint32_t> area = PulseArea(shown);
+            if (area != bare) framed.insert(area);
+            return framed.size() >= 5;
+        });
     }
 
+    // The page's connection label (82 x 14 at 262, 173): learned connected at the start,
+    // unplugged at the first plug cycle (the picture that replaced it, its paint done).
+    bool LearnConnectedLabel() {
+        Pixels p;
+        if (!e2e::CaptureClient(m_w, &p)) return false;
+        m_label[1] = ConnectionLabel(p);
+        return true;
+    }
+    bool ShowsConnection(bool connected) {
+        std::vector<uint32_t>& shown = m_label[connected];
+        const std::vector<uint32_t>& other = m_label[!connected];
+        if (!shown.empty())
+            return m_program.Shows([&](const Pixels& p) { return ConnectionLabel(p) == shown; });
+        Pixels p;
+        if (!m_program.Shows([&](const Pixels& p) { return ConnectionLabel(p) != other; }) ||
+            !m_program.Quiet() || !e2e::CaptureClient(m_w, &p))
+            return false;
+        shown = ConnectionLabel(p);
+        return shown != other;
+    }
+
+    // Each burst is taken by the page before the next action: its reports are on the
+    // page's queue once the library's thread has fired them, so a list that opens after
+    // them shows they were handled. A page repainted by one late report would otherwise
+    // show an unplugged mixer that its timer had not yet seen, and then no repaint on
+    // reconnecting.
     void Reports(int rounds) {
-        CHECK(m_mixer.Fire(sim::FireBurst, rounds), "%s: a burst of %d was not fired", m_name, rounds);
+        CHECK(m_mixer.Fire(sim::FireBurst, rounds) && Choose(kFields[2], -1),
+              "%s: a burst of %d was not fired and taken", m_name, rounds);
         m_reports += rounds;
     }
+    // Each change waits until the page shows it (its timer takes the state the device
+    // change left): the frame of the unplugged mixer, then the reconnected one's repaint.
     void PlugCycle() {
         for (int connected : {0, 1}) {
             m_mixer.Set(L"Connected", connected);
@@ -674,7 +736,8 @@ public:
             CHECK(SendMessageTimeoutW(m_w, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0, SMTO_NORMAL,
                                       AnswerTimeoutMs(), &result),
                   "%s: the device change was not taken within %lu ms", m_name, AnswerTimeoutMs());
-            e2e::Pause(15);
+            CHECK(ShowsConnection(connected != 0), "%s: plug cycle %d: the page never showed the "
+                  "mixer %s", m_name, m_plugs, connected ? "connected again" : "unplugged");
         }
         ++m_plugs;
     }
@@ -708,18 +771,29 @@ public:
               "%s: About switch %d not shown", m_name, m_abouts);
         ++m_abouts;
     }
+    // To the MIDI page, its list opened and ended with a choice or Escape, and back.
+    void MidiVisit() {
+        const int row = m_midiVisits % 2 ? (m_midiVisits / 2) % kMidiField.rows : -1;
+        CHECK(m_program.SwitchTab(kMidiTab) && Choose(kMidiField, row) &&
+                  m_program.SwitchTab(kMixerOutputTab),
+              "%s: MIDI page visit %d not shown", m_name, m_midiVisits);
+        ++m_midiVisits;
+    }
     // Lists opened and ended while the library misbehaves, then reports it has no place
     // for; the misbehaviour goes before the next action.
     void Misbehave(const Misbehaviour& m, const RawReport& raw) {
         m_mixer.Set(m.name, m.value);
-        // A list of no rows may not show, so nothing of one is waited for: its click and
-        // keys are posted together and taken in order, and a tab switch posted after them
-        // shows they were (with a list still open the click on the strip only closes it).
+        // A list of no rows is still a window, its frame around nothing: each list is seen
+        // open, then gone after its keys, before the next field's click (which would close
+        // a list left open).
         auto choose = [&](const Field& f) {
-            e2e::PostClick(m_w, f.x, f.y);
+            CHECK(Open(f), "%s: no list at %d under %s", m_name, f.y, Narrow(m.name).c_str());
             for (UINT key : {VK_DOWN, VK_RETURN, VK_ESCAPE}) e2e::PostKey(m_w, key);
+            CHECK(WaitList(false), "%s: the list at %d stayed open under %s", m_name, f.y,
+                  Narrow(m.name).c_str());
         };
         for (const Field& f : kFields) choose(f);
+        // The version texts of the page too (About) or the MIDI list.
         if (lstrcmpW(m.name, L"MidiCount") == 0) {
             CHECK(m_program.SwitchTab(kMidiTab), "%s: the MIDI tab not shown", m_name);
             choose(kMidiField);
@@ -728,7 +802,6 @@ public:
             CHECK(m_program.SwitchTab(kAboutTab) && m_program.SwitchTab(kMixerOutputTab),
                   "%s: no tab switch after the lists under %s", m_name, Narrow(m.name).c_str());
         }
-        CHECK(!List(), "%s: a list stayed open under %s", m_name, Narrow(m.name).c_str());
         Reports(50);
         CHECK(m_mixer.Fire(raw.kind, raw.a, raw.b), "%s: a raw report was not fired", m_name);
         // Through the page's queue: the reports are taken before the list opens.
@@ -738,24 +811,35 @@ public:
     }
 
     // The last choices, each made after another row of its list so that it reaches the
-    // library whatever the reports left shown; then the MIDI page's. Before each reading
-    // too: every label then holds a real text, as at the other readings.
+    // library whatever the reports left shown; then the MIDI page's; then About, which
+    // renders the versions anew. Before each reading too, with the library behaving: every
+    // label and the About page then hold what the library's real texts make, whichever
+    // misbehaviour came last, and each reading is taken on MIXER OUTPUT.
     static constexpr int kFinalRows[4] = {1, 0, 4, 2};
     static constexpr int kFinalMidi = 9;
     void Settle() {
+        // The library's thread answers each choice with a report once it sees the change,
+        // and one still owed would undo a last choice made before it arrives. It does one
+        // round at a time: once it has done a second command, the reports of the rounds
+        // before it are on the page's queue, ahead of the clicks below.
+        CHECK(m_mixer.Fire(sim::FireBurst, 0) && m_mixer.Fire(sim::FireBurst, 0),
+              "%s: the library's thread did not answer", m_name);
         for (int i = 0; i < 4; ++i)
             CHECK(Choose(kFields[i], kFinalRows[i] ? 0 : 1) && Choose(kFields[i], kFinalRows[i]),
                   "%s: the last choice of list %d", m_name, i);
         CHECK(m_program.SwitchTab(kMidiTab), "%s: the MIDI tab not shown", m_name);
         CHECK(Choose(kMidiField, 0) && Choose(kMidiField, kFinalMidi), "%s: the last MIDI choice",
               m_name);
-        CHECK(m_program.SwitchTab(kMixerOutputTab), "%s: MIXER OUTPUT not shown", m_name);
+        CHECK(m_program.SwitchTab(kAboutTab) && m_program.SwitchTab(kMixerOutputTab),
+              "%s: About and MIXER OUTPUT not shown", m_name);
     }
 
     void Summary(double seconds) const {
         std::printf("%s: %d report rounds (3 callbacks each), %d plug cycles, %d list opens, %d "
-                    "cautions, %d About switches, %d misbehaving blocks in %.0f s\n",
-                    m_name, m_reports, m_plugs, m_opens, m_cautions, m_abouts, m_misbehaved, seconds);
+                    "cautions, %d About switches, %d MIDI page visits, %d misbehaving blocks in "
+                    "%.0f s\n",
+                    m_name, m_reports, m_plugs, m_opens, m_cautions, m_abouts, m_midiVisits,
+                    m_misbehaved, seconds);
     }
     bool m_expectCautionText = true;
 
@@ -765,11 +849,28 @@ private:
         GetWindowThreadProcessId(m_w, &id);
         return id;
     }
+    // The mixer picture with its pulsing frame, 160 x 164 at (378, 92).
+    static std::vector<uint32_t> PulseArea(const Pixels& p) {
+        std::vector<uint32_t> area;
+        for (int y = 92; y < 256; ++y)
+            area.insert(area.end(), p.bgra.begin() + y * p.width + 378,
+                        p.bgra.begin() + y * p.width + 538);
+        return area;
+    }
+    static std::vector<uint32_t> ConnectionLabel(const Pixels& p) {
+        std::vector<uint32_t> label;
+        for (int y = 173; y < 187; ++y)
+            label.insert(label.end(), p.bgra.begin() + y * p.width + 262,
+                         p.bgra.begin() + y * p.width + 344);
+        return label;
+    }
     Program& m_program;
     Mixer& m_mixer;
+    std::vector<uint32_t> m_label[2];  // unplugged, connected
     const char* m_name;
     HWND m_w;
-    int m_reports = 0, m_plugs = 0, m_opens = 0, m_cautions = 0, m_abouts = 0, m_misbehaved = 0;
+    int m_reports = 0, m_plugs = 0, m_opens = 0, m_cautions = 0, m_abouts = 0, m_midiVisits = 0,
+        m_misbehaved = 0;
     int m_choice0 = 0;
 };
 
@@ -797,10 +898,11 @@ void RunBrx(Watchdog& watchdog, e2e::ProgramFolder::Library library, double shar
         return Fail("%s: the tab strip did not change", name);
     BrxRun run(program, mixer, name);
     run.m_expectCautionText = full;
+    if (!run.LearnConnectedLabel()) return Fail("%s: no picture of the window", name);
 
     auto count = [&](int n) { return AtLeast(std::max(1, static_cast<int>(Scaled(n) * share + 0.5))); };
     const int reports = count(10000), plugs = count(500), opens = count(1000),
-              cautions = count(500), abouts = count(200);
+              cautions = count(500), abouts = count(200), midiVisits = count(200);
     const int misbehaviours = full ? AtLeast(std::max<int>(std::size(kMisbehaviours), Scaled(48))) : 0;
     int misbehaved = 0;
     for (int round = 0; round <= kRounds && !g_phaseFailed; ++round) {
@@ -815,6 +917,7 @@ void RunBrx(Watchdog& watchdog, e2e::ProgramFolder::Library library, double shar
         CHECK(run.Choose(kFields[1], -1), "%s: the last caution stayed", name);
         mixer.Set(sim::kSelectorValues[0], sim::kSelectorUsb);
         for (int n = 0; n < Share(abouts, round) && !g_phaseFailed; ++n) run.AboutAndBack();
+        for (int n = 0; n < Share(midiVisits, round) && !g_phaseFailed; ++n) run.MidiVisit();
         // The warm-up meets every misbehaviour once.
         const int misbehaving = round == 0 && full
                                     ? std::max<int>(Share(misbehaviours, 0), std::size(kMisbehaviours))
