@@ -6,7 +6,7 @@
 # Exit code 0 when nothing grew past its slack, every round trip came back within 1 s
 # and the stored settings are what the last actions chose.
 #
-#   scripts/soak.sh            the full run (five to eight minutes)
+#   scripts/soak.sh            the full run (seven to ten minutes)
 #   scripts/soak.sh --short    a tenth of it (about a minute; ctest runs this one)
 #
 # ARCH selects the build, as for the other scripts.
