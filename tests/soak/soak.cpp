@@ -819,17 +819,20 @@ public:
     static constexpr int kFinalMidi = 9;
     void Settle() {
         // The library's thread answers each choice with a report once it sees the change,
-        // and one still owed would undo a last choice made before it arrives. It does one
-        // round at a time: once it has done a second command, the reports of the rounds
-        // before it are on the page's queue, ahead of the clicks below.
+        // and one still owed would undo a last choice made before it arrives: the choices
+        // before the last ones included. It does one round at a time: once it has done a
+        // second command, the reports of the rounds before it are on the page's queue,
+        // ahead of the last choices' clicks.
+        for (int i = 0; i < 4; ++i)
+            CHECK(Choose(kFields[i], kFinalRows[i] ? 0 : 1), "%s: a choice of list %d", m_name, i);
+        CHECK(m_program.SwitchTab(kMidiTab), "%s: the MIDI tab not shown", m_name);
+        CHECK(Choose(kMidiField, 0), "%s: a MIDI choice", m_name);
         CHECK(m_mixer.Fire(sim::FireBurst, 0) && m_mixer.Fire(sim::FireBurst, 0),
               "%s: the library's thread did not answer", m_name);
+        CHECK(Choose(kMidiField, kFinalMidi), "%s: the last MIDI choice", m_name);
+        CHECK(m_program.SwitchTab(kMixerOutputTab), "%s: MIXER OUTPUT not shown", m_name);
         for (int i = 0; i < 4; ++i)
-            CHECK(Choose(kFields[i], kFinalRows[i] ? 0 : 1) && Choose(kFields[i], kFinalRows[i]),
-                  "%s: the last choice of list %d", m_name, i);
-        CHECK(m_program.SwitchTab(kMidiTab), "%s: the MIDI tab not shown", m_name);
-        CHECK(Choose(kMidiField, 0) && Choose(kMidiField, kFinalMidi), "%s: the last MIDI choice",
-              m_name);
+            CHECK(Choose(kFields[i], kFinalRows[i]), "%s: the last choice of list %d", m_name, i);
         CHECK(m_program.SwitchTab(kAboutTab) && m_program.SwitchTab(kMixerOutputTab),
               "%s: About and MIXER OUTPUT not shown", m_name);
     }
