@@ -4,7 +4,8 @@
 # is taken by forcing the answers lib.sh asks the machine for, and for each architecture
 # (and the default one) the check compares what select_arch sets with the table below. It
 # then runs the wine, wine_tool and wineserver wrappers against stand-in programs of the
-# same names or paths, so a wrapper that reaches anything but a program fails here.
+# same names or paths, so a wrapper that reaches anything but a program fails here. Last,
+# it checks which failed tests the emulated course runs again, on a made-up ctest output.
 # Nothing here starts Wine, builds or installs anything.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -100,6 +101,75 @@ done <<<"$courses"
   reaches_program wineserver WINESERVER
   exit "$failures"
 ) || failures=$((failures + 1))
+
+# Which failed tests the emulated suite runs again: only those whose program said that
+# everything passed before the emulator or Wine failed it as it exited.
+printf '%s\r\n' \
+  "      Start  8: devif_wine_tests" \
+  " 8/47 Test  #8: devif_wine_tests .........***Failed    3.14 sec" \
+  "[==========] 4 tests from 1 test suite ran. (238 ms total)" \
+  "[  PASSED  ] 4 tests." \
+  "wine client error:258: write: Bad file descriptor" \
+  "" \
+  "      Start 23: mixer_output_pages" \
+  "23/47 Test #23: mixer_output_pages .......***Failed   44.85 sec" \
+  "[  PASSED  ] 11 tests." \
+  "[  FAILED  ] 1 test, listed below:" \
+  "[  FAILED  ] MixerOutput.ListShowsEveryRow" \
+  "wine client error:258: write: Bad file descriptor" \
+  "      Start 25: mixer_output_pages_direct" \
+  "25/47 Test #25: mixer_output_pages_direct ***Exception: SegFault 50.39 sec" \
+  "[  PASSED  ] 12 tests." \
+  "qemu: uncaught target signal 11 (Segmentation fault) - core dumped" \
+  "      Start 30: pages_about_e2e" \
+  "30/47 Test #30: pages_about_e2e ..........***Failed   36.32 sec" \
+  "[  PASSED  ] 6 tests." \
+  "      Start 32: pages_asio_e2e" \
+  "32/47 Test #32: pages_asio_e2e ...........***Timeout 2400.01 sec" \
+  "[  PASSED  ] 9 tests." \
+  "wine client error:258: write: Bad file descriptor" \
+  "      Start 40: setuplib_tests" \
+  "40/47 Test #40: setuplib_tests ...........***Failed    2.00 sec" \
+  "wine client error:258: write: Bad file descriptor" \
+  "[  PASSED  ] 9 tests." \
+  "      Start 44: skin_globals_order_tests" \
+  "44/47 Test #44: skin_globals_order_tests .***Exception: Subprocess killed 4.20 sec" \
+  "[  PASSED  ] 3 tests." \
+  "      Start 45: skin_sample_sheet" \
+  "45/47 Test #45: skin_sample_sheet ........***Failed    3.62 sec" \
+  "[  PASSED  ] 1 test." \
+  "libgcc_s.so.1 must be installed for pthread_exit to work" \
+  "      Start 46: soak_short" \
+  "46/47 Test #46: soak_short ...............***Failed  131.02 sec" \
+  "passed in 126 s" \
+  "qemu: uncaught target signal 6 (Aborted) - core dumped" \
+  "      Start 47: soak_figures_test" \
+  "47/47 Test #47: soak_figures_test ........***Failed  131.02 sec" \
+  "FAILED in 126 s" \
+  "qemu: uncaught target signal 6 (Aborted) - core dumped" \
+  "" \
+  "80% tests passed, 9 tests failed out of 47" \
+  "The following tests FAILED:" \
+  "	  8 - devif_wine_tests (Failed)" \
+  "	 23 - mixer_output_pages (Failed)" \
+  "	 25 - mixer_output_pages_direct (SEGFAULT)" \
+  "	 30 - pages_about_e2e (Failed)" \
+  "	 32 - pages_asio_e2e (Timeout)" \
+  "	 40 - setuplib_tests (Failed)" \
+  "	 44 - skin_globals_order_tests (Subprocess killed)" \
+  "	 45 - skin_sample_sheet (Failed)" \
+  "	 46 - soak_short (Failed)" \
+  "	 47 - soak_figures_test (Failed)" >"$tmp/ctest-output.txt"
+got=$(failed_only_at_exit "$tmp/ctest-output.txt" | tr '\n' ' ')
+want="devif_wine_tests mixer_output_pages_direct skin_globals_order_tests skin_sample_sheet soak_short "
+if [ "$got" = "$want" ]; then
+  echo "emulated second runs: $want"
+else
+  echo "emulated second runs: chose '$got', not '$want'" >&2
+  failures=$((failures + 1))
+fi
+[ "$(failed_tests "$tmp/ctest-output.txt" | wc -l)" -eq 10 ] ||
+  { echo "failed_tests did not name the 10 failed tests" >&2; failures=$((failures + 1)); }
 
 if [ "$failures" -gt 0 ]; then
   echo "check-courses.sh: FAILED: $failures of the courses above" >&2

@@ -257,3 +257,36 @@ end_wine_session() {
 wine_settle() {
   [ -n "${WINE_SESSION:-}" ] || wineserver -w
 }
+
+# The tests that ctest's output names as failed, a line each: the name, then how it failed.
+failed_tests() {
+  sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]\+ - \([A-Za-z0-9_]\+\) (\(.*\))\r\?$/\1 \2/p' "$1"
+}
+
+# Of the tests that ctest's output (with --output-on-failure, one test at a time) says
+# failed, prints those that failed only as their process exited under emulation: the
+# program's own last word is that everything passed (GoogleTest's "[  PASSED  ]" with no
+# "[  FAILED  ]", the soak's "passed in N s"), and after it the emulator or Wine itself
+# failed: it says so ("uncaught target signal", "wine client error", glibc's "libgcc_s.so.1
+# must be installed"), or the process ended by a signal, which a Windows program under
+# Wine never does. A test that failed in any other way, or ran out of time, is not named.
+failed_only_at_exit() {
+  local out="$1" name kind
+  failed_tests "$out" | while read -r name kind; do
+    [ "$kind" != Timeout ] || continue
+    local signal=0
+    [ "$kind" = Failed ] || signal=1
+    if tr -d '\r' <"$out" | awk -v name="$name" -v signal="$signal" '
+      $0 ~ ("Test +#[0-9]+: " name " ") && /\*\*\*/ { on = 1; verdict = 0; fault = signal; failed = 0; next }
+      on && (/^ +Start +[0-9]+: / || /^[0-9]+% tests passed/) { on = 0; if (verdict && fault && !failed) ok = 1; else bad = 1 }
+      !on { next }
+      /^\[  FAILED  \]/ || /^FAILED in [0-9]+ s$/ { failed = 1 }
+      /^\[  PASSED  \] [0-9]+ tests?\.$/ || /^passed in [0-9]+ s$/ { verdict = 1; fault = signal }
+      verdict && (/uncaught target signal|wine client error|libgcc_s\.so\.1 must be installed/) { fault = 1 }
+      END { if (on) { if (verdict && fault && !failed) ok = 1; else bad = 1 }
+            exit !(ok && !bad) }'; then
+      echo "$name"
+    fi
+  done
+  return 0
+}
