@@ -1,5 +1,7 @@
 // Start-up and close of the real programs: where the window opens, what closing saves,
 // the start tab, the "-Auto" root, and one instance per build.
+#include <cwchar>
+#include <string>
 #include <vector>
 
 #include "tests/e2e/frame_fixture.h"
@@ -217,6 +219,70 @@ TEST_F(Startup, EachBuildKeepsToItsOwnInstanceMutex) {
         ReleaseMutex(held);
         CloseHandle(held);
     }
+}
+
+// The start of a test's process is tried once more only where the system lost the
+// process before any of its code ran; every other failure is the caller's at once. The
+// system's failures are scripted: Wine's loss of a process cannot be made to happen.
+struct ScriptedStarts {
+    static inline std::vector<DWORD> errors;  // one a call, 0 for a start
+    static inline std::vector<std::wstring> lines;
+    static BOOL WINAPI Create(LPCWSTR, LPWSTR line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
+                              BOOL, DWORD, LPVOID, LPCWSTR, LPSTARTUPINFOW,
+                              LPPROCESS_INFORMATION info) {
+        const DWORD error = lines.size() < errors.size() ? errors[lines.size()] : ERROR_INVALID_FUNCTION;
+        lines.push_back(line);
+        wcscpy(line, L"spoilt");  // the call may write to the command line
+        if (error) {
+            SetLastError(error);
+            return FALSE;
+        }
+        info->dwProcessId = 77;
+        return TRUE;
+    }
+};
+
+TEST(TestProcessStart, OnlyAProcessTheSystemLostIsStartedOnceMore) {
+    const struct {
+        std::vector<DWORD> errors;
+        bool started;
+        DWORD lastError;
+        size_t calls;
+    } cases[] = {
+        {{0}, true, 0, 1},
+        {{ERROR_INTERNAL_ERROR, 0}, true, 0, 2},
+        {{ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR}, false, ERROR_INTERNAL_ERROR, 2},
+        {{ERROR_INTERNAL_ERROR, ERROR_FILE_NOT_FOUND}, false, ERROR_FILE_NOT_FOUND, 2},
+        {{ERROR_FILE_NOT_FOUND}, false, ERROR_FILE_NOT_FOUND, 1},
+        {{ERROR_BAD_EXE_FORMAT}, false, ERROR_BAD_EXE_FORMAT, 1},
+        {{ERROR_NOT_ENOUGH_MEMORY}, false, ERROR_NOT_ENOUGH_MEMORY, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - cases));
+        ScriptedStarts::errors = c.errors;
+        ScriptedStarts::lines.clear();
+        STARTUPINFOW si{};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION info{};
+        const bool started = CreateTestProcess(L"\"a b.exe\" -x", false, CREATE_SUSPENDED, nullptr,
+                                               si, info, &ScriptedStarts::Create);
+        const DWORD lastError = GetLastError();
+        EXPECT_EQ(started, c.started);
+        if (!c.started) {
+            EXPECT_EQ(lastError, c.lastError);
+            EXPECT_EQ(info.dwProcessId, 0u);
+        }
+        EXPECT_EQ(ScriptedStarts::lines.size(), c.calls);
+        for (const std::wstring& line : ScriptedStarts::lines) EXPECT_EQ(line, L"\"a b.exe\" -x");
+    }
+}
+
+// The real call: a program that is not there fails at once, with the system's reason.
+TEST(TestProcessStart, AMissingProgramFailsWithItsReason) {
+    Process p;
+    EXPECT_FALSE(p.Start(BuildDir() + L"/no-such-program.exe"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(p.Running());
 }
 
 }  // namespace

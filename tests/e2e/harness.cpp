@@ -151,22 +151,40 @@ HANDLE ChildrenJob() {
 
 }  // namespace
 
+bool CreateTestProcess(const std::wstring& commandLine, bool inheritHandles, DWORD flags,
+                       const wchar_t* folder, STARTUPINFOW& startup, PROCESS_INFORMATION& info,
+                       CreateProcessFunction create) {
+    for (int attempt = 1;; ++attempt) {
+        // The call may write to the command line.
+        std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+        buffer.push_back(0);
+        if (create(nullptr, buffer.data(), nullptr, nullptr, inheritHandles, flags, nullptr,
+                   folder, &startup, &info))
+            return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == 2) {
+            info = PROCESS_INFORMATION{};
+            SetLastError(error);
+            return false;
+        }
+        fprintf(stderr, "the system lost %ls as it started it, before any of its code ran "
+                        "(error %lu); started once more\n",
+                commandLine.c_str(), static_cast<unsigned long>(error));
+    }
+}
+
 bool Process::Start(const std::wstring& exe, const std::wstring& args) {
     Kill();
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!args.empty()) commandLine += L" " + args;
     STARTUPINFOW si{};
     si.cb = sizeof(si);
-    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
-    buffer.push_back(0);
     // Suspended until it is in the job. Where it cannot join (a system that allows no
     // job inside the one this program runs in), it runs all the same, and says so.
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                        nullptr, nullptr, &si, &m_info)) {
+    if (!CreateTestProcess(commandLine, false, CREATE_SUSPENDED, nullptr, si, m_info)) {
         const DWORD error = GetLastError();
         fprintf(stderr, "%ls could not be started (error %lu)\n", exe.c_str(),
                 static_cast<unsigned long>(error));
-        m_info = PROCESS_INFORMATION{};
         SetLastError(error);
         return false;
     }

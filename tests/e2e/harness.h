@@ -28,6 +28,19 @@ std::wstring ScreenshotPath(const std::wstring& name);
 
 // ---------------------------------------------------------------- processes
 
+// CreateProcessW, tried once more where the system lost the new process before any of
+// its code ran: Wine then fails the call with ERROR_INTERNAL_ERROR, here about once in a
+// few hundred starts of a utility (never in 5,000 starts of a small console program).
+// The program under test has not run at that point, so it cannot be what failed; the
+// second try is said on stderr, and any other error, or that one twice, is the caller's.
+// `create` is CreateProcessW but in the test of this rule.
+using CreateProcessFunction = BOOL(WINAPI*)(LPCWSTR, LPWSTR, LPSECURITY_ATTRIBUTES,
+                                            LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID,
+                                            LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION);
+bool CreateTestProcess(const std::wstring& commandLine, bool inheritHandles, DWORD flags,
+                       const wchar_t* folder, STARTUPINFOW& startup, PROCESS_INFORMATION& info,
+                       CreateProcessFunction create = CreateProcessW);
+
 class Process {
 public:
     Process() = default;

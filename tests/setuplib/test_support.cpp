@@ -57,10 +57,8 @@ ProcessResult RunProcess(const std::wstring& commandLine, const std::wstring& fo
     si.hStdOutput = output;
     si.hStdError = output;
     PROCESS_INFORMATION pi = {};
-    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-    line.push_back(L'\0');
-    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+    const bool started = e2e::CreateTestProcess(commandLine, true, 0,
+                                                folder.empty() ? nullptr : folder.c_str(), si, pi);
     CloseHandle(output);
     if (!started) return result;
     if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0) {

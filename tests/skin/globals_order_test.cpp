@@ -25,8 +25,7 @@ std::vector<std::string> RunProbe() {
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
     std::vector<std::string> lines;
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi)) {
+    if (!e2e::CreateTestProcess(command, false, 0, nullptr, si, pi)) {
         ADD_FAILURE() << "probe did not start: " << GetLastError();
         return lines;
     }
