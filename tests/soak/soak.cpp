@@ -749,9 +749,14 @@ public:
     }
     // A choice on USB1/2 while its channel's selector is off USB: the caution box. The
     // click that removes it opens nothing, so the next list's opening proves it went.
+    // The page chooses nothing when its row is the one shown, and a report still owed
+    // for an earlier choice could put that row back: the owed reports are taken first,
+    // and the choice is the other row than the mixer's.
     void Caution() {
-        m_choice0 = 1 - m_choice0;
-        CHECK(Choose(kFields[0], m_choice0), "%s: caution %d: no list", m_name, m_cautions);
+        CHECK(TakeOwedReports(), "%s: caution %d: the library's thread did not answer", m_name,
+              m_cautions);
+        const int other = 1 - sim::ReadMixerState(m_mixer.Instance()).source[0];
+        CHECK(Choose(kFields[0], other), "%s: caution %d: no list", m_name, m_cautions);
         if (m_cautions % 50 == 0 && m_expectCautionText)
             CHECK(m_program.Shows([](const Pixels& p) {
                 return p.At(260, 245) != 0xE8E8E8 && p.At(102, 200) != 0xE8E8E8;
@@ -761,10 +766,9 @@ public:
         ++m_cautions;
     }
     // The reports leave USB1/2 on either row: a choice of row 0 with its selector on USB
-    // makes it row 0 without a caution, so each caution's choice below is a change.
+    // makes it row 0 without a caution.
     void KnownFirstChoice() {
         CHECK(Choose(kFields[0], 0), "%s: no list for USB1/2", m_name);
-        m_choice0 = 0;
     }
     void AboutAndBack() {
         CHECK(m_program.SwitchTab(kAboutTab) && m_program.SwitchTab(kMixerOutputTab),
@@ -818,17 +822,13 @@ public:
     static constexpr int kFinalRows[4] = {1, 0, 4, 2};
     static constexpr int kFinalMidi = 9;
     void Settle() {
-        // The library's thread answers each choice with a report once it sees the change,
-        // and one still owed would undo a last choice made before it arrives: the choices
-        // before the last ones included. It does one round at a time: once it has done a
-        // second command, the reports of the rounds before it are on the page's queue,
-        // ahead of the last choices' clicks.
+        // A report still owed would undo a last choice made before it arrives: the choices
+        // before the last ones included.
         for (int i = 0; i < 4; ++i)
             CHECK(Choose(kFields[i], kFinalRows[i] ? 0 : 1), "%s: a choice of list %d", m_name, i);
         CHECK(m_program.SwitchTab(kMidiTab), "%s: the MIDI tab not shown", m_name);
         CHECK(Choose(kMidiField, 0), "%s: a MIDI choice", m_name);
-        CHECK(m_mixer.Fire(sim::FireBurst, 0) && m_mixer.Fire(sim::FireBurst, 0),
-              "%s: the library's thread did not answer", m_name);
+        CHECK(TakeOwedReports(), "%s: the library's thread did not answer", m_name);
         CHECK(Choose(kMidiField, kFinalMidi), "%s: the last MIDI choice", m_name);
         CHECK(m_program.SwitchTab(kMixerOutputTab), "%s: MIXER OUTPUT not shown", m_name);
         for (int i = 0; i < 4; ++i)
@@ -847,6 +847,12 @@ public:
     bool m_expectCautionText = true;
 
 private:
+    // The library's thread answers each choice with a report once it sees the change. It
+    // does one round at a time: once it has done a second command, the reports of the
+    // rounds before it are on the page's queue, ahead of any click posted after.
+    bool TakeOwedReports() {
+        return m_mixer.Fire(sim::FireBurst, 0) && m_mixer.Fire(sim::FireBurst, 0);
+    }
     DWORD ProcessId() const {
         DWORD id = 0;
         GetWindowThreadProcessId(m_w, &id);
@@ -874,7 +880,6 @@ private:
     HWND m_w;
     int m_reports = 0, m_plugs = 0, m_opens = 0, m_cautions = 0, m_abouts = 0, m_midiVisits = 0,
         m_misbehaved = 0;
-    int m_choice0 = 0;
 };
 
 void RunBrx(Watchdog& watchdog, e2e::ProgramFolder::Library library, double share) {
