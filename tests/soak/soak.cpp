@@ -749,15 +749,16 @@ public:
     }
     // A choice on USB1/2 while its channel's selector is off USB: the caution box. The
     // click that removes it opens nothing, so the next list's opening proves it went.
-    // The page chooses nothing when its row is the one shown, and a report still owed
-    // for an earlier choice could put that row back: the owed reports are taken first,
-    // and the choice is the other row than the mixer's.
+    // The page chooses nothing when its row is the one shown, and the report answering
+    // the choice before, still owed, would put that row back after this one's click:
+    // the owed reports are taken first. (The mixer's own row can differ from the page's,
+    // which a burst's reports leave on any row.)
     void Caution() {
         CHECK(TakeOwedReports(), "%s: caution %d: the library's thread did not answer", m_name,
               m_cautions);
-        const int other = 1 - sim::ReadMixerState(m_mixer.Instance()).source[0];
-        CHECK(Choose(kFields[0], other), "%s: caution %d: no list", m_name, m_cautions);
-        if (m_cautions % 50 == 0 && m_expectCautionText)
+        m_choice0 = 1 - m_choice0;
+        CHECK(Choose(kFields[0], m_choice0), "%s: caution %d: no list", m_name, m_cautions);
+        if (m_expectCautionText)
             CHECK(m_program.Shows([](const Pixels& p) {
                 return p.At(260, 245) != 0xE8E8E8 && p.At(102, 200) != 0xE8E8E8;
             }),
@@ -766,9 +767,10 @@ public:
         ++m_cautions;
     }
     // The reports leave USB1/2 on either row: a choice of row 0 with its selector on USB
-    // makes it row 0 without a caution.
+    // makes it row 0 without a caution, so each caution's choice below is a change.
     void KnownFirstChoice() {
         CHECK(Choose(kFields[0], 0), "%s: no list for USB1/2", m_name);
+        m_choice0 = 0;
     }
     void AboutAndBack() {
         CHECK(m_program.SwitchTab(kAboutTab) && m_program.SwitchTab(kMixerOutputTab),
@@ -880,6 +882,7 @@ private:
     HWND m_w;
     int m_reports = 0, m_plugs = 0, m_opens = 0, m_cautions = 0, m_abouts = 0, m_midiVisits = 0,
         m_misbehaved = 0;
+    int m_choice0 = 0;
 };
 
 void RunBrx(Watchdog& watchdog, e2e::ProgramFolder::Library library, double share) {
