@@ -107,7 +107,6 @@ TEST(DriverRequests, EachOutcomeClosesWhatWasOpened) {
             fake.driver.eventFails = c.eventFails;
             fake.driver.completion = c.completion;
             EXPECT_EQ(s.send(kPathA), c.answer);
-            fake.JoinWorker();
             const FakeDriver& d = fake.driver;
             EXPECT_TRUE(fake.misuse.empty()) << Joined(fake.misuse);
             EXPECT_EQ(d.opened, std::vector<std::wstring>{kPathA});
@@ -171,7 +170,6 @@ TEST(DriverRequests, StateReplyKeepsWhatTheDriverDidNotWrite) {
         fake.driver.reply = c.written;
         unsigned char reply[kStateReplySize] = {kStateNoReadings, 0x11, 0x22, 0x33, 0x44};
         EXPECT_EQ(ReadStateIoctl(kPathA, reply), c.answer);
-        fake.JoinWorker();
         EXPECT_EQ(Bytes(reply, reply + sizeof(reply)), c.expected);
         ASSERT_EQ(fake.driver.requests.size(), 1u);
         EXPECT_EQ(fake.driver.requests[0].output, static_cast<void*>(reply));
@@ -220,7 +218,6 @@ TEST_F(PathLoopTest, SendLoopsStopAtTheFirstFailure) {
             fake.driver.completion = c.completion;
             SetPaths(c.paths);
             EXPECT_EQ(l.run(dlg), c.answer);
-            fake.JoinWorker();
             EXPECT_TRUE(fake.misuse.empty()) << Joined(fake.misuse);
             EXPECT_EQ(fake.driver.opened, c.opened);
             for (const FakeDriver::Request& r : fake.driver.requests) EXPECT_EQ(r.input, l.input);
@@ -254,7 +251,6 @@ TEST_F(PathLoopTest, ReadWordAsksTheFirstPathOnly) {
         fake.driver.reply = c.written;
         SetPaths(c.paths);
         EXPECT_EQ(dlg.ReadWordFromFirst(), c.answer);
-        fake.JoinWorker();
         EXPECT_TRUE(fake.misuse.empty()) << Joined(fake.misuse);
         ASSERT_EQ(fake.driver.opened.size(), c.opens);
         if (c.opens) {

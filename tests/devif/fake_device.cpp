@@ -32,6 +32,11 @@ ptrdiff_t DeviceIndex(HANDLE h) {
 
 bool IsFakeDevice(HANDLE h) { return DeviceIndex(h) >= 0; }
 
+// A handle without the low tag bits that an OVERLAPPED's event may carry.
+HANDLE Untagged(HANDLE h) {
+    return reinterpret_cast<HANDLE>(reinterpret_cast<UINT_PTR>(h) & ~static_cast<UINT_PTR>(3));
+}
+
 // ---- SetupAPI
 
 HDEVINFO WINAPI FakeGetClassDevs(const GUID* classGuid, PCWSTR enumerator, HWND parent,
@@ -242,20 +247,15 @@ BOOL WINAPI FakeDeviceIoControl(HANDLE device, DWORD code, LPVOID input, DWORD i
         WriteReply(output, outputSize, reply);
         if (returned) *returned = static_cast<DWORD>(std::min<size_t>(outputSize, reply.size()));
         return TRUE;
-    case FakeDriver::Completion::Pending: {
-        // As a driver does: complete later, from elsewhere, by signalling the event
-        // (the low tag bit is not part of the handle).
-        HANDLE event = reinterpret_cast<HANDLE>(reinterpret_cast<UINT_PTR>(overlapped->hEvent) &
-                                                ~static_cast<UINT_PTR>(3));
-        g_fake->JoinWorker();
-        g_fake->worker = std::thread([=] {
-            Sleep(50);
-            WriteReply(output, outputSize, reply);
-            SetEvent(event);
-        });
+    case FakeDriver::Completion::Pending:
+        // As a driver does: complete later by signalling the event. Here that is when the
+        // caller waits on it, so the reply reaches the buffers only while they are still
+        // the caller's, and a caller that reads them before its wait finds nothing there.
+        // (A worker thread did it before; under emulation a test program then crashed.)
+        g_fake->pending = FakeDevice::PendingReply{output, outputSize, reply,
+                                                   Untagged(overlapped->hEvent)};
         SetLastError(ERROR_IO_PENDING);
         return FALSE;
-    }
     case FakeDriver::Completion::PendingWaitFails:
         SetLastError(ERROR_IO_PENDING);
         return FALSE;
@@ -272,6 +272,12 @@ DWORD WINAPI FakeWait(HANDLE handle, DWORD timeout) {
     if (d.completion == FakeDriver::Completion::PendingWaitFails) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
+    }
+    auto& pending = g_fake->pending;
+    if (pending && Untagged(handle) == pending->event) {
+        WriteReply(pending->output, pending->outputSize, pending->reply);
+        SetEvent(pending->event);
+        pending.reset();
     }
     // Never hang the test program, whatever the code under test asks for.
     return ::WaitForSingleObject(handle, std::min<DWORD>(timeout, 10000));
@@ -336,11 +342,6 @@ FakeDevice::FakeDevice() {
 }
 
 FakeDevice::~FakeDevice() {
-    JoinWorker();
     SetDeviceApi(nullptr);
     g_fake = nullptr;
-}
-
-void FakeDevice::JoinWorker() {
-    if (worker.joinable()) worker.join();
 }

@@ -9,9 +9,9 @@
 #include <setupapi.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "device/device_api.h"
@@ -52,7 +52,7 @@ struct FakeSetup {
 struct FakeDriver {
     enum class Completion {
         Now,              // DeviceIoControl carries the request out at once
-        Pending,          // ERROR_IO_PENDING; a worker completes it and signals the event
+        Pending,          // ERROR_IO_PENDING; completed, its event signalled, at the wait on it
         PendingWaitFails, // ERROR_IO_PENDING; the wait fails
         Rejected,         // DeviceIoControl fails with ERROR_INVALID_FUNCTION
     };
@@ -100,9 +100,14 @@ public:
     FakeDriver driver;
     std::vector<std::string> misuse;
 
-    // The one pending request's worker, if any, has finished.
-    void JoinWorker();
-    std::thread worker;
+    // The request left pending, until the wait on its event completes it.
+    struct PendingReply {
+        void* output;
+        DWORD outputSize;
+        std::vector<unsigned char> reply;
+        HANDLE event;
+    };
+    std::optional<PendingReply> pending;
 };
 
 // The handle of the interface set the fake hands out.
