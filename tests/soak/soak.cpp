@@ -661,6 +661,7 @@ public:
     // Ends the open list on `row` (Down row + 1 times, Return), with Escape (row -1) or
     // on the row already hovered (row -2: Return alone).
     bool End(int row) {
+        if (row >= 0) PointerOffRows();
         for (int i = 0; i <= row; ++i) e2e::PostKey(m_w, VK_DOWN);
         e2e::PostKey(m_w, row == -1 ? VK_ESCAPE : VK_RETURN);
         return WaitList(false);
@@ -679,14 +680,19 @@ public:
             }
         }
     }
-    // With a list open: the list is told the pointer is off its rows first, so that the
-    // timer's check for the pointer leaving does not take the keys' hover away; then the
-    // row is hovered until five framed pictures of the mixer's area have shown.
+    // The open list learns that the pointer is off its rows, ahead of the keys. Until it
+    // has, the page's timer takes a hover away when its check finds the pointer outside
+    // the list, and Return then closes the list with no choice: a tick that came between
+    // the keys undid a choice (a caution not shown) now and then on two busy cores. The
+    // list must have a marked row, as every list has while the library behaves.
+    void PointerOffRows() { e2e::PostMouse(List(), WM_MOUSEMOVE, 2, 2); }
+    // With a list open, the row is hovered until five framed pictures of the mixer's area
+    // have shown.
     bool PulseCycle(int row) {
         Pixels p;
         if (!e2e::CaptureClient(m_w, &p)) return false;
         const std::vector<uint32_t> bare = PulseArea(p);
-        e2e::PostMouse(List(), WM_MOUSEMOVE, 2, 2);
+        PointerOffRows();
         for (int i = 0; i <= row; ++i) e2e::PostKey(m_w, VK_DOWN);
         std::set<std::vector<uint32_t>> framed;
         return m_program.Shows([&](const Pixels& shown) {
