@@ -171,6 +171,72 @@ fi
 [ "$(failed_tests "$tmp/ctest-output.txt" | wc -l)" -eq 10 ] ||
   { echo "failed_tests did not name the 10 failed tests" >&2; failures=$((failures + 1)); }
 
+# How often they run again: while every failure is one at exit, at most twice. A stand-in
+# ctest answers each run with the next of a case's made-up outcomes: "exit" (the program
+# said it passed, then the emulator failed it), "pass", or "fail" (a test failed).
+ctest_outcome() {
+  local name="$1"
+  case "$2" in
+    pass) printf '%s\n' "1/1 Test  #8: $name .....   Passed    3.14 sec" "" \
+            "100% tests passed, 0 tests failed out of 1"
+          return 0 ;;
+    exit) printf '%s\n' "      Start  8: $name" "1/1 Test  #8: $name .....***Failed    3.14 sec" \
+            "[  PASSED  ] 4 tests." "wine client error:258: write: Bad file descriptor" ;;
+    fail) printf '%s\n' "      Start  8: $name" "1/1 Test  #8: $name .....***Failed    3.14 sec" \
+            "[  PASSED  ] 3 tests." "[  FAILED  ] 1 test, listed below:" \
+            "[  FAILED  ] WineDevice.RequestsToAMissingPathFail" ;;
+    mixed) ctest_outcome "$name" exit | sed '/^$/,$d'
+           printf '%s\n' "      Start  9: other_test" "2/2 Test  #9: other_test .....***Failed    1.00 sec" \
+             "[  FAILED  ] 1 test, listed below:" "" "0% tests passed, 2 tests failed out of 2" \
+             "The following tests FAILED:" "	  8 - $name (Failed)" "	  9 - other_test (Failed)"
+           return 1 ;;
+  esac
+  printf '%s\n' "" "0% tests passed, 1 tests failed out of 1" "The following tests FAILED:" \
+    "	  8 - $name (Failed)"
+  return 1
+}
+# outcomes of the suite's run and of each run again   exit code   tests run again
+reruns="
+exit pass            0   devif_wine_tests
+exit exit pass       0   devif_wine_tests
+exit exit exit       1   -
+exit fail            1   -
+fail                 1   -
+mixed                1   -
+"
+while read -r -a row; do
+  [ "${#row[@]}" -gt 0 ] || continue
+  n=$((${#row[@]} - 2)) want="exit code ${row[-2]}, run again: ${row[-1]}"
+  : >"$tmp/outcomes"
+  : >"$tmp/extra"
+  [ "$n" -lt 2 ] || printf '%s\n' "${row[@]:1:n-1}" >"$tmp/outcomes"
+  got=$(
+    BUILD_DIR="$tmp"
+    ctest() {
+      local next
+      next=$(head -n 1 "$tmp/outcomes")
+      sed -i 1d "$tmp/outcomes"
+      [ -n "$next" ] || { echo x >>"$tmp/extra"; return 1; }
+      ctest_outcome devif_wine_tests "$next"
+    }
+    ctest_outcome devif_wine_tests "${row[0]}" >"$tmp/suite-output.txt" || true
+    rc=0
+    rerun_exit_faults "$tmp/suite-output.txt" >/dev/null || rc=$?
+    rerun="${RERUN[*]}"
+    [ "$rc" -ne 0 ] || [ -n "$rerun" ] || rerun="none"
+    [ "$rc" -eq 0 ] || rerun="-"
+    printf 'exit code %s, run again: %s' "$rc" "$rerun"
+    [ ! -s "$tmp/outcomes" ] || printf '; %s runs left unmade' "$(wc -l <"$tmp/outcomes")"
+    [ ! -s "$tmp/extra" ] || printf '; %s runs too many' "$(wc -l <"$tmp/extra")"
+  )
+  if [ "$got" = "$want" ]; then
+    echo "emulated runs again, ${row[*]:0:n}: $got"
+  else
+    echo "emulated runs again, ${row[*]:0:n}: $got, not $want" >&2
+    failures=$((failures + 1))
+  fi
+done <<<"$reruns"
+
 if [ "$failures" -gt 0 ]; then
   echo "check-courses.sh: FAILED: $failures of the courses above" >&2
   exit 1

@@ -290,3 +290,30 @@ failed_only_at_exit() {
   done
   return 0
 }
+
+# Under emulation, after a suite's ctest run whose output (with --output-on-failure) is in
+# OUT: while every test that failed failed only as it exited (failed_only_at_exit), those
+# tests run again, at most twice, each run's output in OUT.again1 or OUT.again2 and on
+# standard output. A program can meet the emulator's fault twice in a row: one CI run
+# saw devif_wine_tests fail so on its first run and its second. Exit code 0 once all
+# passed, with RERUN the tests that passed only when run again; 1 when a test failed in
+# any other way, or as it exited three times.
+RERUN=()
+rerun_exit_faults() {
+  local out="$1" run again=() names t
+  RERUN=()
+  for run in 1 2; do
+    mapfile -t again < <(failed_only_at_exit "$out")
+    [ "${#again[@]}" -gt 0 ] && [ "${#again[@]}" -eq "$(failed_tests "$out" | wc -l)" ] || return 1
+    for t in "${again[@]}"; do
+      [[ " ${RERUN[*]} " == *" $t "* ]] || RERUN+=("$t")
+    done
+    echo "failed only as they exited, after passing; run again ($run of 2): ${again[*]}"
+    names=$(IFS='|'; echo "${again[*]}")
+    out="$1.again$run"
+    if ctest --test-dir "$BUILD_DIR" --output-on-failure -j1 -R "^($names)\$" 2>&1 | tee "$out"; then
+      return 0
+    fi
+  done
+  return 1
+}

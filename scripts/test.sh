@@ -61,25 +61,15 @@ run_suite() {
   # Under emulation a server is kept for the whole suite, since every start of one costs
   # seconds. There qemu now and then fails a 32-bit process as it exits, after its last
   # test passed ("uncaught target signal", "wine client error"): a test program that
-  # failed only so runs once more, and the summary counts those. Any other failure, and
-  # every failure natively, fails the suite.
+  # failed only so runs again, at most twice (rerun_exit_faults), and the summary counts
+  # those. Any other failure, and every failure natively, fails the suite.
   if [ -n "$EMULATED" ]; then start_wine_session; fi
   local out="$BUILD_DIR/ctest-output.txt"
   ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j1 \
     2>&1 | tee "$out" || { rc=1; result=FAILED; }
-  if [ "$rc" -ne 0 ] && [ -n "$EMULATED" ]; then
-    local failed again=()
-    failed=$(failed_tests "$out" | wc -l)
-    mapfile -t again < <(failed_only_at_exit "$out")
-    if [ "${#again[@]}" -gt 0 ] && [ "${#again[@]}" -eq "$failed" ]; then
-      echo "failed only as they exited, after passing; run again: ${again[*]}"
-      local names
-      names=$(IFS='|'; echo "${again[*]}")
-      if ctest --test-dir "$BUILD_DIR" --output-on-failure -j1 -R "^($names)\$" 2>&1 | tee -a "$out"; then
-        rc=0 result=passed
-        left="; ${#again[@]} failed only as they exited, after passing, and passed when run again (${again[*]})$left"
-      fi
-    fi
+  if [ "$rc" -ne 0 ] && [ -n "$EMULATED" ] && rerun_exit_faults "$out"; then
+    rc=0 result=passed
+    left="; ${#RERUN[@]} failed only as they exited, after passing, and passed when run again (${RERUN[*]})$left"
   fi
   end_wine_session
   local count
